@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs each of them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+source scripts/env.sh
+mkdir -p build
+configure build/bench -DCMAKE_BUILD_TYPE=Release -DKX_BUILD_APP=OFF
+cmake --build build/bench -j"$JOBS"
+for b in build/bench/bench/bench_*; do
+    [ -x "$b" ] || continue
+    echo "== $b"
+    "$b" "$@"
+done
