@@ -4,11 +4,17 @@ function(kx_set_warnings target)
 endfunction()
 
 # One test executable per source folder; every .cpp in the folder belongs to it.
+# kx_add_test_suite(<name> <folder> LIBS <libs...> [LABELS <labels...>])
+# The label "tsan" puts a suite into the ThreadSanitizer run of scripts/run-tests.sh.
 function(kx_add_test_suite name folder)
+    cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE kx_test_main ${ARGN})
+    target_link_libraries(${name} PRIVATE kx_test_main ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE KX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests")
     kx_set_warnings(${name})
+    set(labels ${name} ${ARG_LABELS})
     # PRE_TEST: listing the tests at build time would start every executable once more per build.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS "${labels}")
 endfunction()

@@ -8,3 +8,4 @@ configure() { # configure <build dir> [cmake args...]
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
 }
+export CCACHE_NOHASHDIR=1  # build folders differ per helper; share cached objects between them
