@@ -1,0 +1,229 @@
+#include "device/KXDevice.h"
+#include "device/SysExFrame.h"
+#include "sim/RecordingDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using kxtest::RecordingDevice;
+using Bytes = RecordingDevice::Bytes;
+
+namespace
+{
+Bytes frame(uint8_t slot, const Bytes& payload = {0x10, 0x20})
+{
+    Bytes out(payload.size() * 2 + 8);
+    out.resize(static_cast<size_t>(
+        buildSysExFrame(slot, 0x03, 0x11, payload.data(), static_cast<int32_t>(payload.size()), out.data())));
+    return out;
+}
+
+Bytes raw(const std::string& name, const Bytes& tail)
+{
+    Bytes out{0xF0};
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+}
+
+Bytes concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Everything currently queued on a slot, without waiting.
+std::vector<Bytes> drain(KXDevice& device, int32_t slot)
+{
+    std::vector<Bytes> packets;
+    Bytes buf(2048);
+    for (int32_t n; (n = device.receive(static_cast<uint32_t>(slot), buf.data(), 2048, 1)) >= 0;)
+        packets.emplace_back(buf.begin(), buf.begin() + n);
+    return packets;
+}
+} // namespace
+
+TEST(ReplySlots, NewDeviceOwnsSlotZeroAndHandsOutTheNextOnesInTurn)
+{
+    RecordingDevice device;
+    EXPECT_EQ(device.getDefaultSlot(), 0);
+    EXPECT_EQ(device.allocateSlot(), 1);
+    EXPECT_EQ(device.allocateSlot(), 2);
+    EXPECT_EQ(device.allocateSlot(), 3);
+    for (int i = 4; i < 64; ++i)
+        ASSERT_EQ(device.allocateSlot(), i);
+    EXPECT_EQ(device.allocateSlot(), -1);
+}
+
+TEST(ReplySlots, ReleasedSlotComesBackOnlyAfterTheOthersHadTheirTurn)
+{
+    RecordingDevice device;
+    for (int i = 1; i <= 5; ++i)
+        device.allocateSlot();
+    device.releaseSlot(5);
+    EXPECT_EQ(device.allocateSlot(), 6);
+    for (int i = 7; i < 64; ++i)
+        ASSERT_EQ(device.allocateSlot(), i);
+    EXPECT_EQ(device.allocateSlot(), 5);
+}
+
+TEST(ReplySlots, OutOfRangeIndexesChangeNothing)
+{
+    RecordingDevice device;
+    device.releaseSlot(64);
+    device.releaseSlot(static_cast<uint32_t>(-1));
+    uint8_t buf[8];
+    EXPECT_EQ(device.receive(64, buf, sizeof(buf), 1), -1);
+    EXPECT_EQ(device.receive(5, buf, sizeof(buf), 1), -1); // free slot
+    EXPECT_EQ(device.allocateSlot(), 1);
+}
+
+TEST(ReplySlots, ReceiveCutsAnswersLongerThanTheBuffer)
+{
+    RecordingDevice device;
+    const int32_t slot = device.allocateSlot();
+    const Bytes longFrame = frame(static_cast<uint8_t>(slot), Bytes(1500, 0x5A));
+    ASSERT_GT(longFrame.size(), 1024u);
+    device.feed(longFrame);
+
+    Bytes buf(1100, 0xEE);
+    EXPECT_EQ(device.receive(static_cast<uint32_t>(slot), buf.data(), 1024, 100), 1024);
+    EXPECT_EQ(buf[1024], 0xEE);
+}
+
+TEST(Send, OneWriteUnlessAPacketSizeIsSet)
+{
+    RecordingDevice device;
+    const Bytes message(10, 0x42);
+    EXPECT_EQ(device.send(message.data(), 10), 10);
+    EXPECT_EQ(device.sentMessages().size(), 1u);
+
+    RecordingDevice chunked;
+    chunked.maxPacketSize = 4;
+    EXPECT_EQ(chunked.send(message.data(), 10), 10);
+    const auto pieces = chunked.sentMessages();
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[2].size(), 2u);
+}
+
+TEST(StreamReassembly, SysExSplitOverTwoCallsIsDispatchedOnceWhenItsEndArrives)
+{
+    RecordingDevice device;
+    const int32_t slot = device.allocateSlot();
+    const Bytes f = frame(static_cast<uint8_t>(slot));
+    device.feed(Bytes(f.begin(), f.begin() + 4));
+    EXPECT_TRUE(drain(device, slot).empty());
+    device.feed(Bytes(f.begin() + 4, f.end()));
+    EXPECT_EQ(drain(device, slot), std::vector<Bytes>{f});
+}
+
+TEST(StreamReassembly, TwoFramesInOneCallAreBothDispatchedInOrder)
+{
+    RecordingDevice device;
+    const int32_t slot = device.allocateSlot();
+    const Bytes a = frame(static_cast<uint8_t>(slot), {1});
+    const Bytes b = frame(static_cast<uint8_t>(slot), {2});
+    device.feed(concat({a, b}));
+    EXPECT_EQ(drain(device, slot), (std::vector<Bytes>{a, b}));
+
+    // Nothing is left over: a following frame comes through alone.
+    device.feed(a);
+    EXPECT_EQ(drain(device, slot), std::vector<Bytes>{a});
+}
+
+TEST(StreamReassembly, NoiseAndALoneStartBeforeAFrameYieldOnlyTheFrame)
+{
+    RecordingDevice device;
+    const int32_t slot = device.allocateSlot();
+    const Bytes f = frame(static_cast<uint8_t>(slot));
+    device.feed(concat({{0x12, 0x34, 0x90, 0x40}, {0xF0, 0x01, 0x02}, f}));
+    EXPECT_EQ(drain(device, slot), std::vector<Bytes>{f});
+}
+
+TEST(StreamReassembly, ControlChangeIsCutAsThreeBytesAndWaitsWhenIncomplete)
+{
+    // With no delegate the control change is dropped, but the frame after it still arrives.
+    RecordingDevice device;
+    const int32_t slot = device.allocateSlot();
+    const Bytes f = frame(static_cast<uint8_t>(slot));
+    device.feed({0xB0, 0x07});
+    EXPECT_TRUE(drain(device, slot).empty());
+    device.feed(concat({{0x64}, f}));
+    EXPECT_EQ(drain(device, slot), std::vector<Bytes>{f});
+
+    // Program change: two bytes, then the rest of the stream.
+    device.feed(concat({{0xC0, 0x05}, f}));
+    EXPECT_EQ(drain(device, slot), std::vector<Bytes>{f});
+}
+
+TEST(StreamReassembly, NoiseThatNeverFormsAMessageDoesNotGrowWithoutLimit)
+{
+    RecordingDevice device;
+    const int32_t slot = device.allocateSlot();
+    const Bytes noise(1000, 0x55);
+    for (int i = 0; i < 100; ++i)
+        device.feed(noise);
+    // An unterminated SysEx that keeps growing is bounded too.
+    device.feed({0xF0});
+    for (int i = 0; i < 100; ++i)
+        device.feed(noise);
+
+    // The device still works afterwards.
+    const Bytes f = frame(static_cast<uint8_t>(slot));
+    device.feed(f);
+    EXPECT_EQ(drain(device, slot), std::vector<Bytes>{f});
+}
+
+TEST(StreamReassembly, FindsTheLastStartBeforeTheEnd)
+{
+    const Bytes buffer{0x00, 0xF0, 0x01, 0xF0, 0x02, 0xF7, 0xB0, 0x01};
+    EXPECT_EQ(findMidiMessageSpan(buffer, 0), std::make_pair(3, 5));
+    EXPECT_EQ(findMidiMessageSpan(buffer, 5), std::make_pair(-1, -1)); // B0 01 waits for its third byte
+    EXPECT_EQ(findMidiMessageSpan({}, 0), std::make_pair(-1, -1));
+    EXPECT_EQ(findMidiMessageSpan({0xB1, 0x01, 0x02, 0xC1, 0x03}, 0), std::make_pair(-1, -1));
+}
+
+TEST(Routing, BootloaderAnswersGoToTheDefaultSlot)
+{
+    RecordingDevice device;
+    const Bytes names[] = {raw("RetFwStatus", {0x01, 0xF7}), raw("RetFwInfo", {0x00, 0xF7}),
+                           raw("RetBattStatus", {0x05, 0xF7}), raw("RetWriteFlash", {0x01, 0xF7})};
+    for (const Bytes& message : names)
+    {
+        device.feed(message);
+        EXPECT_EQ(drain(device, device.getDefaultSlot()), std::vector<Bytes>{message});
+    }
+}
+
+TEST(Routing, BootloaderNameWithNothingAfterItIsDropped)
+{
+    RecordingDevice device;
+    const Bytes bare = raw("RetFwStatus", {});
+    device.dispatchMessage(bare.data(), static_cast<int32_t>(bare.size()));
+    EXPECT_TRUE(drain(device, device.getDefaultSlot()).empty());
+}
+
+TEST(Routing, ValidFrameReachesItsSlotOnlyWhileTheSlotIsAllocated)
+{
+    RecordingDevice device;
+    const Bytes toSeven = frame(7);
+    device.feed(toSeven);
+    for (int i = 1; i <= 7; ++i)
+        device.allocateSlot();
+    EXPECT_TRUE(drain(device, 7).empty());
+
+    device.feed(toSeven);
+    EXPECT_EQ(drain(device, 7), std::vector<Bytes>{toSeven});
+
+    Bytes corrupted = toSeven;
+    corrupted[6] ^= 0x01;
+    device.feed(corrupted);
+    EXPECT_TRUE(drain(device, 7).empty());
+
+    device.feed(frame(70)); // slot byte beyond the table, no delegate: dropped
+    EXPECT_TRUE(drain(device, 7).empty());
+}
