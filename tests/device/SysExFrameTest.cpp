@@ -30,7 +30,10 @@ Bytes frame(uint8_t slot, uint8_t cmd, uint8_t sub, const Bytes& payload)
     return out;
 }
 
-bool valid(const Bytes& f) { return isValidSysExFrame(f.data(), static_cast<uint32_t>(f.size())); }
+bool valid(const Bytes& f)
+{
+    return isValidSysExFrame(f.data(), static_cast<uint32_t>(f.size()));
+}
 } // namespace
 
 struct SizeCase
@@ -56,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PackedSize,
 TEST(SevenBitPacking, HighBitsTravelInTheFlagsByte)
 {
     EXPECT_EQ(pack({0x81, 0x02}), (Bytes{0x01, 0x01, 0x02}));
-    EXPECT_EQ(pack({0x80, 0x00, 0xFF, 0, 0, 0, 0x80, 0x81}), (Bytes{0x45, 0, 0, 0x7F, 0, 0, 0, 0, 0x01, 0x01}));
+    EXPECT_EQ(pack({0x80, 0x00, 0xFF, 0, 0, 0, 0x80, 0x81}),
+              (Bytes{0x45, 0, 0, 0x7F, 0, 0, 0, 0, 0x01, 0x01}));
 }
 
 TEST(SevenBitPacking, EveryByteValueRoundTrips)
@@ -81,11 +85,23 @@ TEST(SevenBitUnpacking, ALoneFlagsByteYieldsNothingAndNineBytesYieldSeven)
 TEST(SevenBitUnpacking, APackedByteWithBitSevenKeepsIt)
 {
     EXPECT_EQ(unpack({0x00, 0x85}), (Bytes{0x85}));
+
+    // The same inside a long stream, where whole groups are unpacked a word at a time.
+    Bytes packed(24, 0x01);
+    packed[0] = 0xFF; // flags bit 7 means nothing
+    packed[9] = 0x90;
+    const Bytes out = unpack(packed);
+    ASSERT_EQ(out.size(), 21u);
+    EXPECT_EQ(out[0], 0x81);
+    EXPECT_EQ(out[6], 0x81);
+    EXPECT_EQ(out[7], 0x90);
+    EXPECT_EQ(out[8], 0x01);
 }
 
 TEST(SysExFrame, ExampleFrameMatchesTheWireBytes)
 {
-    EXPECT_EQ(frame(5, 0x01, 0x11, {0x81, 0x02}), (Bytes{0xF0, 0x01, 0x05, 0x02, 0x01, 0x11, 0x01, 0x01, 0x02, 0xF7}));
+    EXPECT_EQ(frame(5, 0x01, 0x11, {0x81, 0x02}),
+              (Bytes{0xF0, 0x01, 0x05, 0x02, 0x01, 0x11, 0x01, 0x01, 0x02, 0xF7}));
     EXPECT_EQ(frame(0, 0x02, 0x12, {}), (Bytes{0xF0, 0x01, 0x00, 0x00, 0x02, 0x12, 0xF7}));
 }
 
