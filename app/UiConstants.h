@@ -1,0 +1,81 @@
+#pragma once
+
+// The screens' shared texts, house colours and house fonts. Every constant has internal linkage, so
+// each module that includes this header holds its own copy, built during static initialisation.
+
+#include "BinaryData.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <string>
+
+// Texts: byte for byte as the screens show them; the blanks around line feeds are part of them.
+static const std::string textFirmwareUpdated = "Firmware Updated";
+static const std::string textDone = "Done";
+static const std::string textExitAndTryAgain = "Exit & Try Again";
+static const std::string textUpToDateTitle = "Vorra TEMO is Up-to-Date";
+static const std::string textConnectTitle = "Connect to USB,\n then Turn On Your Vorra TEMO";
+static const std::string textLongPressTitle = "Long Press PAIR and POWER\n Buttons to Start Update";
+static const std::string textTurnOffNotice =
+    "Make sure the Vorra TEMO is turned off\n before connecting to your computer with a USB cable.";
+static const std::string textUpdatedDescription =
+    "Vorra TEMO has been successfully updated to the latest firmware. Vorra TEMO turns off automatically "
+    "after a successful firmware update. Turn it back on to start playing!";
+static const std::string textUpToDateDescription =
+    "Vorra TEMO is running the most recent firmware version, there are no updates available. Plug back in "
+    "and start playing!";
+static const std::string textPressAndHoldNotice =
+    "Press and hold the PAIR and POWER buttons until\n the preset LEDs start to blink. You will be taken to "
+    "the\n next screen to confirm before proceeding with the update.";
+static const std::string textOkGoNext = "OK. Go Next";
+static const std::string textGoBack = "Go Back";
+static const std::string textUpdateFailedDescription =
+    "Something went wrong during the update process, please disconnect the USB cable, then long press the "
+    "power button for 10s to force shut down Vorra TEMO. Then reboot the Vorra TEMO and updater to try "
+    "again.";
+static const std::string textInstallCancelled = "The installation was cancelled by user.\n";
+static const std::string textPythonTimeout =
+    "Python installation timeout, please try again.\n The installation of Vorra Firmware will be aborted.";
+static const std::string textPythonFailed =
+    "Python installation can not be completed, please try again.\n The "
+    "installation of Vorra Firmware will be aborted.";
+static const std::string textFirmwareTimeout = "Vorra Firmware installation timeout, please try again.\n";
+static const std::string textBluetoothIncomplete =
+    "Please reopen the updater and\n follow the process again to complete Bluetooth updating.\nIf you still "
+    "see this message, please visit our help center and\n contact our support team for detailed "
+    "instructions.";
+static const std::string textWrongDevice = "Wrong Device";
+static const std::string textWrongDeviceDuro =
+    "This updater is for Vorra TEMO only, \nplease download the Vorra Duro Firmware Updater";
+static const std::string textWrongDeviceFen =
+    "This updater is for Vorra TEMO only, \nplease download the Vorra FEN Firmware Updater.";
+// The two download captions differ only by their blanks: the main component tells them apart by that.
+static const std::string textDownloadDuro = " Download ";
+static const std::string textDownloadFen = "Download";
+static const std::string textNoDeviceFound =
+    "Can't detect any Vorra Amp. Please check the USB connection and try again.";
+
+static const juce::Colour primaryTextColour{0xffc8c8c8};
+static const juce::Colour secondaryTextColour{0xff787878};
+static const juce::Colour accentColour{0xffe40009};
+static const juce::Colour dividerColour{0x80424242};
+static const juce::Colour toastBackgroundColour{0xff404040};
+static const juce::Colour darkGreyColour{0xff282828};
+
+// Each font gets its own typeface object made from the embedded face.
+static juce::Font createEmbeddedFont(const char* data, int size, float height)
+{
+    juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor(data, static_cast<size_t>(size));
+    juce::Font font(typeface);
+    font.setHeight(height);
+    return font;
+}
+
+static const juce::Font robotoMedium30 =
+    createEmbeddedFont(BinaryData::RobotoMedium_ttf, BinaryData::RobotoMedium_ttfSize, 30.0f);
+static const juce::Font robotoMedium14 =
+    createEmbeddedFont(BinaryData::RobotoMedium_ttf, BinaryData::RobotoMedium_ttfSize, 14.0f);
+static const juce::Font robotoRegular16 =
+    createEmbeddedFont(BinaryData::RobotoRegular_ttf, BinaryData::RobotoRegular_ttfSize, 16.0f);
+static const juce::Font robotoBold14 =
+    createEmbeddedFont(BinaryData::RobotoBold_ttf, BinaryData::RobotoBold_ttfSize, 14.0f);
