@@ -1,0 +1,85 @@
+#include "device/FirmwareImages.h"
+#include "device/FirmwareInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct ImageCase
+{
+    const char* name;
+    FirmwareImage (*image)();
+    int32_t size;
+    uint32_t imageWords;
+    uint32_t deviceKind;
+    int32_t uncountedBytes;
+};
+
+const ImageCase imageCases[] = {
+    {"image A", firmwareImageA, 743249, 185812, 20, 1},
+    {"image B", firmwareImageB, 743266, 185816, 22, 2},
+};
+
+const uint32_t regionWords[] = {4096, 4096, 16384, 32768, 32768, 32768, 32768, 32768};
+} // namespace
+
+TEST(EmbeddedFirmwareImages, CarryTheirRecordAtByte0x400)
+{
+    for (const auto& c : imageCases)
+    {
+        SCOPED_TRACE(c.name);
+        const FirmwareImage image = c.image();
+        ASSERT_EQ(image.size, c.size);
+        const FirmwareInfo info = FirmwareInfo::fromBytes(image.data + 0x400);
+        EXPECT_EQ(std::memcmp(info.tag, "TEMO\0\0\0\0", 8), 0);
+        EXPECT_EQ(std::vector<uint8_t>(info.version, info.version + 4), (std::vector<uint8_t>{1, 11, 2, 75}));
+        EXPECT_EQ(info.imageWords, c.imageWords);
+        EXPECT_EQ(info.deviceKind, c.deviceKind);
+        EXPECT_EQ(std::vector<uint8_t>(info.bluetoothVersion, info.bluetoothVersion + 4),
+                  std::vector<uint8_t>(4, 0));
+        for (size_t k = 0; k < FirmwareInfo::regionCount; ++k)
+            EXPECT_EQ(info.regions[k].regionWords, regionWords[k]) << "region " << k;
+    }
+}
+
+TEST(EmbeddedFirmwareImages, TotalSumCoversTheCountedWordsWithoutTheRecord)
+{
+    for (const auto& c : imageCases)
+    {
+        SCOPED_TRACE(c.name);
+        const FirmwareImage image = c.image();
+        uint32_t sum = 0;
+        for (uint32_t w = 0; w < c.imageWords; ++w)
+        {
+            if (w * 4 >= 1024 && w * 4 < 1116)
+                continue;
+            uint32_t word = 0;
+            std::memcpy(&word, image.data + 4 * w, 4); // the build host is little-endian
+            sum += word;
+        }
+        EXPECT_EQ(FirmwareInfo::fromBytes(image.data + 0x400).totalSum, sum);
+    }
+}
+
+TEST(EmbeddedFirmwareImages, EndWithUncountedNonZeroBytes)
+{
+    for (const auto& c : imageCases)
+    {
+        SCOPED_TRACE(c.name);
+        const FirmwareImage image = c.image();
+        EXPECT_EQ(image.size - static_cast<int32_t>(c.imageWords * 4), c.uncountedBytes);
+        for (int32_t i = static_cast<int32_t>(c.imageWords * 4); i < image.size; ++i)
+            EXPECT_NE(image.data[i], 0) << "byte " << i;
+    }
+}
+
+TEST(EmbeddedFirmwareImages, TheOfferedVersionIsImageAs)
+{
+    uint8_t version[4] = {};
+    ASSERT_TRUE(getBundledFirmwareVersion(version));
+    EXPECT_EQ(std::vector<uint8_t>(version, version + 4), (std::vector<uint8_t>{0x01, 0x0B, 0x02, 0x4B}));
+    EXPECT_EQ(std::memcmp(version, firmwareImageA().data + 0x408, 4), 0);
+}
