@@ -1,12 +1,14 @@
 #pragma once
 
 // The screens' shared texts, house colours and house fonts. Every constant has internal linkage, so
-// each module that includes this header holds its own copy, built during static initialisation.
+// each module that includes this header holds its own copy.
 
 #include "BinaryData.h"
 
+#include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <mutex>
 #include <string>
 
 // Texts: byte for byte as the screens show them; the blanks around line feeds are part of them.
@@ -71,11 +73,51 @@ static juce::Font createEmbeddedFont(const char* data, int size, float height)
     return font;
 }
 
-static const juce::Font robotoMedium30 =
-    createEmbeddedFont(BinaryData::RobotoMedium_ttf, BinaryData::RobotoMedium_ttfSize, 30.0f);
-static const juce::Font robotoMedium14 =
-    createEmbeddedFont(BinaryData::RobotoMedium_ttf, BinaryData::RobotoMedium_ttfSize, 14.0f);
-static const juce::Font robotoRegular16 =
-    createEmbeddedFont(BinaryData::RobotoRegular_ttf, BinaryData::RobotoRegular_ttfSize, 16.0f);
-static const juce::Font robotoBold14 =
-    createEmbeddedFont(BinaryData::RobotoBold_ttf, BinaryData::RobotoBold_ttfSize, 14.0f);
+// A house font, made on first use: during static initialisation the framework's own statics, which
+// the typeface loader reads, may not be built yet. The font goes with the framework's shut-down, while
+// the typeface machinery still exists, and is made again if used after it.
+class EmbeddedFont
+{
+public:
+    constexpr EmbeddedFont(const char* const& data, int size, float height)
+        : data(data), size(size), height(height)
+    {
+    }
+    EmbeddedFont(const EmbeddedFont&) = delete;
+    EmbeddedFont& operator=(const EmbeddedFont&) = delete;
+    ~EmbeddedFont() { delete holder; }
+
+    const juce::Font& get() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (holder == nullptr)
+            holder = new Holder(*this, createEmbeddedFont(data, size, height));
+        return holder->font;
+    }
+
+    operator const juce::Font&() const { return get(); }
+
+private:
+    struct Holder : juce::DeletedAtShutdown
+    {
+        Holder(const EmbeddedFont& owner, const juce::Font& font) : owner(owner), font(font) {}
+        ~Holder() override { owner.holder = nullptr; }
+
+        const EmbeddedFont& owner;
+        const juce::Font font;
+    };
+
+    const char* const& data;
+    const int size;
+    const float height;
+    mutable std::mutex mutex;
+    mutable Holder* holder = nullptr;
+};
+
+static const EmbeddedFont robotoMedium30{BinaryData::RobotoMedium_ttf, BinaryData::RobotoMedium_ttfSize,
+                                         30.0f};
+static const EmbeddedFont robotoMedium14{BinaryData::RobotoMedium_ttf, BinaryData::RobotoMedium_ttfSize,
+                                         14.0f};
+static const EmbeddedFont robotoRegular16{BinaryData::RobotoRegular_ttf, BinaryData::RobotoRegular_ttfSize,
+                                          16.0f};
+static const EmbeddedFont robotoBold14{BinaryData::RobotoBold_ttf, BinaryData::RobotoBold_ttfSize, 14.0f};
