@@ -1,5 +1,6 @@
 #include "device/FirmwareImages.h"
 #include "device/FirmwareInfo.h"
+#include "device/FirmwareUpdateSession.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,19 @@ TEST(EmbeddedFirmwareImages, TheOfferedVersionIsImageAs)
     ASSERT_TRUE(getBundledFirmwareVersion(version));
     EXPECT_EQ(std::vector<uint8_t>(version, version + 4), (std::vector<uint8_t>{0x01, 0x0B, 0x02, 0x4B}));
     EXPECT_EQ(std::memcmp(version, firmwareImageA().data + 0x408, 4), 0);
+}
+
+TEST(EmbeddedFirmwareImages, RegionSumsMatchTheirOwnRecord)
+{
+    for (const auto& c : imageCases)
+    {
+        SCOPED_TRACE(c.name);
+        const FirmwareImage image = c.image();
+        FirmwareUpdateSession session;
+        session.checkImageRegions(image.data, image.size, FirmwareInfo::fromBytes(image.data + 0x400));
+        // Region 0's flag compares the sum of every word, the uncounted tail included, with totalSum.
+        for (size_t k = 1; k < FirmwareInfo::regionCount; ++k)
+            EXPECT_EQ(session.regionChecks[k].mismatch, 0u) << "region " << k;
+        EXPECT_EQ(session.regionChecks[7].lastByte, 753663u);
+    }
 }
