@@ -1,0 +1,259 @@
+#include "sim/SimulatedAmplifier.h"
+
+#include "device/KXDevice.h"
+#include "device/SysExFrame.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace kxsim
+{
+struct SimulatedAmplifier::Mailbox
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<MidiBytes> inbox;
+    std::vector<MidiBytes> received;
+    size_t handled = 0;
+    bool stopping = false;
+};
+
+namespace
+{
+constexpr uint8_t getCommand = 0x02;
+constexpr uint8_t answerToGet = 0x03;
+constexpr uint8_t discoverySubCommand = 0x12;
+
+SimulatedAmplifier::Request parseRequest(const MidiBytes& bytes)
+{
+    SimulatedAmplifier::Request request;
+    request.bytes = bytes;
+    const auto len = static_cast<int32_t>(bytes.size());
+    if (!isValidSysExFrame(bytes.data(), static_cast<uint32_t>(len)))
+        return request;
+    request.framed = true;
+    request.slot = getSysExSlot(bytes.data());
+    request.command = getSysExCommand(bytes.data());
+    request.subCommand = getSysExSubCommand(bytes.data());
+    request.payload.resize(bytes.size() - 7);
+    request.payload.resize(
+        static_cast<size_t>(unpackSysExPayload(bytes.data(), len, request.payload.data())));
+    return request;
+}
+} // namespace
+
+SimulatedAmplifier::SimulatedAmplifier(VirtualMidiBackend& midiToUse, const DeviceKey& keyToUse,
+                                       const juce::String& name)
+    : midi(midiToUse), key(keyToUse), portName(name), mailbox(std::make_shared<Mailbox>())
+{
+    registerHandlers();
+    thread = std::thread([this] { run(); });
+    plug();
+}
+
+SimulatedAmplifier::~SimulatedAmplifier()
+{
+    unplug();
+    {
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        mailbox->stopping = true;
+        mailbox->changed.notify_all();
+    }
+    thread.join();
+}
+
+void SimulatedAmplifier::registerHandlers()
+{
+    frameHandlers[{getCommand, discoverySubCommand}] = &SimulatedAmplifier::answerDiscovery;
+}
+
+void SimulatedAmplifier::answerDiscovery(const Request& request)
+{
+    MidiBytes payload(key.bytes.begin(), key.bytes.end());
+    answerFrame(request, answerToGet, discoverySubCommand, payload);
+}
+
+void SimulatedAmplifier::plug()
+{
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    if (inputPort >= 0)
+        return;
+    inputPort = midi.addInput(portName);
+    outputPort = midi.addOutput(portName,
+                                [box = mailbox](const MidiBytes& message)
+                                {
+                                    std::lock_guard<std::mutex> boxLock(box->mutex);
+                                    box->inbox.push_back(message);
+                                    box->changed.notify_all();
+                                });
+}
+
+void SimulatedAmplifier::unplug()
+{
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    if (inputPort < 0)
+        return;
+    midi.removePort(inputPort);
+    midi.removePort(outputPort);
+    inputPort = outputPort = -1;
+}
+
+int SimulatedAmplifier::inputPortId() const
+{
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    return inputPort;
+}
+
+int SimulatedAmplifier::outputPortId() const
+{
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    return outputPort;
+}
+
+void SimulatedAmplifier::setFaults(const Faults& newFaults)
+{
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    faults = newFaults;
+}
+
+SimulatedAmplifier::Faults SimulatedAmplifier::getFaults() const
+{
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    return faults;
+}
+
+std::vector<MidiBytes> SimulatedAmplifier::receivedMessages() const
+{
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    return mailbox->received;
+}
+
+std::vector<MidiBytes> SimulatedAmplifier::sentAnswers() const
+{
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    return answers;
+}
+
+bool SimulatedAmplifier::waitForHandled(size_t count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(mailbox->mutex);
+    return mailbox->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                     [&] { return mailbox->handled >= count; });
+}
+
+void SimulatedAmplifier::run()
+{
+    for (;;)
+    {
+        MidiBytes message;
+        {
+            std::unique_lock<std::mutex> lock(mailbox->mutex);
+            mailbox->changed.wait(lock, [&] { return mailbox->stopping || !mailbox->inbox.empty(); });
+            if (mailbox->stopping)
+                return;
+            message = std::move(mailbox->inbox.front());
+            mailbox->inbox.pop_front();
+            mailbox->received.push_back(message);
+        }
+        dispatch(message);
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        ++mailbox->handled;
+        mailbox->changed.notify_all();
+    }
+}
+
+void SimulatedAmplifier::dispatch(const MidiBytes& message)
+{
+    const Request request = parseRequest(message);
+    if (request.framed)
+    {
+        const auto found = frameHandlers.find({request.command, request.subCommand});
+        if (found != frameHandlers.end())
+            (this->*found->second)(request);
+        return;
+    }
+
+    if (message.empty() || message.front() != 0xF0)
+        return;
+    const RawHandler* best = nullptr;
+    size_t bestLength = 0;
+    for (const auto& [name, handler] : rawHandlers)
+    {
+        const bool matches = message.size() > name.size() &&
+                             std::equal(name.begin(), name.end(), message.begin() + 1,
+                                        [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; });
+        if (matches && name.size() > bestLength)
+        {
+            best = &handler;
+            bestLength = name.size();
+        }
+    }
+    if (best != nullptr)
+        (this->*(*best))(message);
+}
+
+void SimulatedAmplifier::answerFrame(const Request& request, uint8_t command, uint8_t subCommand,
+                                     const MidiBytes& payload)
+{
+    const Faults f = getFaults();
+    MidiBytes body = payload;
+    body.resize(body.size() + static_cast<size_t>(std::max(0, f.answerPadding)), 0x55);
+    if (f.answerPayloadLimit >= 0 && body.size() > static_cast<size_t>(f.answerPayloadLimit))
+        body.resize(static_cast<size_t>(f.answerPayloadLimit));
+
+    const auto slot = static_cast<uint8_t>((request.slot + f.slotOffset) % KXDevice::slotCount);
+    MidiBytes frame(static_cast<size_t>(8 + body.size() + (body.size() + 6) / 7));
+    const int32_t len =
+        buildSysExFrame(slot, f.answerCommand.value_or(command), f.answerSubCommand.value_or(subCommand),
+                        body.data(), static_cast<int32_t>(body.size()), frame.data());
+    frame.resize(static_cast<size_t>(len));
+    if (f.badChecksum)
+        frame[3] ^= 0x01;
+    sendAnswer(frame);
+}
+
+void SimulatedAmplifier::answerRaw(const MidiBytes& message)
+{
+    sendAnswer(message);
+}
+
+bool SimulatedAmplifier::pause(int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(mailbox->mutex);
+    return !mailbox->changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                      [&] { return mailbox->stopping; });
+}
+
+void SimulatedAmplifier::sendAnswer(const MidiBytes& message)
+{
+    const Faults f = getFaults();
+    if (f.silent)
+        return;
+    if (f.answerDelayMs > 0 && !pause(f.answerDelayMs))
+        return;
+
+    const int port = inputPortId();
+    if (f.noiseBefore)
+        midi.deliver(port, {0x12, 0x34, 0x56});
+    if (f.loneStartBefore)
+        midi.deliver(port, {0xF0, 0x01, 0x02});
+
+    const size_t pieces =
+        static_cast<size_t>(std::clamp(f.answerPieces, 1, static_cast<int>(message.size())));
+    for (int copy = 0; copy < f.answerCopies; ++copy)
+    {
+        // Piece i covers [i * size / pieces, (i + 1) * size / pieces).
+        for (size_t piece = 0; piece < pieces; ++piece)
+        {
+            const auto first = message.begin() + static_cast<std::ptrdiff_t>(piece * message.size() / pieces);
+            const auto last =
+                message.begin() + static_cast<std::ptrdiff_t>((piece + 1) * message.size() / pieces);
+            midi.deliver(port, MidiBytes(first, last));
+        }
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        answers.push_back(message);
+    }
+}
+} // namespace kxsim
