@@ -1,0 +1,10 @@
+#include "MsgPackFuzzHarness.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!kxfuzz::unpackEveryItem(data, size))
+        std::abort();
+    return 0;
+}
