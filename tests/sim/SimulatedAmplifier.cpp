@@ -25,6 +25,10 @@ namespace
 constexpr uint8_t getCommand = 0x02;
 constexpr uint8_t answerToGet = 0x03;
 constexpr uint8_t discoverySubCommand = 0x12;
+constexpr uint8_t deviceNameSubCommand = 0x11;
+constexpr uint8_t serialNumberSubCommand = 0x23;
+constexpr uint8_t factoryResetCommand = 0x09;
+constexpr uint8_t factoryResetAck = 0x10;
 
 SimulatedAmplifier::Request parseRequest(const MidiBytes& bytes)
 {
@@ -67,6 +71,48 @@ SimulatedAmplifier::~SimulatedAmplifier()
 void SimulatedAmplifier::registerHandlers()
 {
     frameHandlers[{getCommand, discoverySubCommand}] = &SimulatedAmplifier::answerDiscovery;
+    frameHandlers[{getCommand, deviceNameSubCommand}] = &SimulatedAmplifier::answerDeviceName;
+    frameHandlers[{getCommand, serialNumberSubCommand}] = &SimulatedAmplifier::answerSerialNumber;
+    for (const uint8_t target : {0, 1})
+        frameHandlers[{factoryResetCommand, target}] = &SimulatedAmplifier::answerFactoryReset;
+}
+
+void SimulatedAmplifier::setIdentity(const std::string& name, const std::string& serial)
+{
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    deviceName = name;
+    serialNumber = serial;
+}
+
+std::vector<uint8_t> SimulatedAmplifier::factoryResets() const
+{
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    return resets;
+}
+
+void SimulatedAmplifier::answerDeviceName(const Request& request)
+{
+    std::unique_lock<std::mutex> lock(mailbox->mutex);
+    const MidiBytes payload(deviceName.begin(), deviceName.end());
+    lock.unlock();
+    answerFrame(request, answerToGet, deviceNameSubCommand, payload);
+}
+
+void SimulatedAmplifier::answerSerialNumber(const Request& request)
+{
+    std::unique_lock<std::mutex> lock(mailbox->mutex);
+    const MidiBytes payload(serialNumber.begin(), serialNumber.end());
+    lock.unlock();
+    answerFrame(request, answerToGet, serialNumberSubCommand, payload);
+}
+
+void SimulatedAmplifier::answerFactoryReset(const Request& request)
+{
+    {
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        resets.push_back(request.subCommand);
+    }
+    answerFrame(request, factoryResetAck, request.subCommand, {});
 }
 
 void SimulatedAmplifier::answerDiscovery(const Request& request)

@@ -77,6 +77,11 @@ public:
     void setFaults(const Faults& newFaults);
     Faults getFaults() const;
 
+    // The texts that the device name (02/11) and serial number (02/23) reads answer with.
+    void setIdentity(const std::string& name, const std::string& serial);
+    // The target byte of every factory reset (09/target) received, in order.
+    std::vector<uint8_t> factoryResets() const;
+
     std::vector<MidiBytes> receivedMessages() const;
     std::vector<MidiBytes> sentAnswers() const;
     // Waits (with a deadline) until this many messages have been handled.
@@ -88,6 +93,9 @@ private:
 
     void registerHandlers();
     void answerDiscovery(const Request& request);
+    void answerDeviceName(const Request& request);
+    void answerSerialNumber(const Request& request);
+    void answerFactoryReset(const Request& request);
 
     // Framed answer to request: echoes its slot, applies the framed and general faults.
     void answerFrame(const Request& request, uint8_t command, uint8_t subCommand, const MidiBytes& payload);
@@ -114,6 +122,9 @@ private:
     int outputPort = -1;
     Faults faults;
     std::vector<MidiBytes> answers;
+    std::string deviceName = "Vorra Temo";
+    std::string serialNumber = "VT2026120001";
+    std::vector<uint8_t> resets;
     std::thread thread;
 };
 } // namespace kxsim
