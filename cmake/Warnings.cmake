@@ -15,6 +15,11 @@ function(kx_add_test_suite name folder)
     kx_set_warnings(${name})
     set(labels ${name} ${ARG_LABELS})
     # PRE_TEST: listing the tests at build time would start every executable once more per build.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS "${labels}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    # CMake 3.25's discovery script flattens list-valued properties (only the first label survived):
+    # label the discovered tests from a script that CTest runs after the discovery.
+    set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${label_script}"
+         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
 endfunction()

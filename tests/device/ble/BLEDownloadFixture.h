@@ -1,0 +1,127 @@
+#pragma once
+
+#include "device/ble/BLEFirmwareUpdater.h"
+#include "device/ble/KXBLEDeviceEventListener.h"
+#include "device/ble/ProductionEvents.h"
+#include "device/ble/VendorSeams.h"
+#include "sim/FakeProduction.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace bletest
+{
+class RecordingListener : public KXBLEDeviceEventListener
+{
+public:
+    void onProgress(int value) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        progress.push_back(value);
+    }
+    void onResult(int result) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        results.push_back(result);
+    }
+    std::vector<int> progressValues() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return progress;
+    }
+    std::vector<int> resultValues() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return results;
+    }
+
+private:
+    mutable std::mutex mutex;
+    std::vector<int> progress;
+    std::vector<int> results;
+};
+
+// Points TMPDIR at a fresh folder for the test's lifetime, so no test touches the real temporary folder.
+class ScopedTempDir
+{
+public:
+    ScopedTempDir()
+        : dir(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                  .getNonexistentChildFile("ble_tests", "", false))
+    {
+        dir.createDirectory();
+        if (const char* old = std::getenv("TMPDIR"))
+            previous = std::make_unique<std::string>(old);
+        setenv("TMPDIR", dir.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedTempDir()
+    {
+        if (previous)
+            setenv("TMPDIR", previous->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        dir.deleteRecursively(false);
+    }
+    const juce::File dir;
+
+private:
+    std::unique_ptr<std::string> previous;
+};
+
+// Builds updaters around a scripted fake vendor object, with the download's sleeps on the fake's clock.
+class BLEDownloadTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        updater.reset();
+        setProductionFactory({});
+        setBLESleepFunction({});
+        bleEventListener = nullptr;
+    }
+
+    // The next Impl made gets a fake running this script; the updater is built around it.
+    void start(kxsim::FakeProduction::Script script)
+    {
+        updater.reset();
+        auto holder = std::make_shared<std::unique_ptr<kxsim::FakeProduction>>(
+            std::make_unique<kxsim::FakeProduction>(std::move(script)));
+        fake = holder->get();
+        setProductionFactory([holder] { return std::unique_ptr<CProduction>(std::move(*holder)); });
+        setBLESleepFunction([this](std::chrono::milliseconds duration)
+                            { fake->advance(static_cast<int>(duration.count())); });
+        auto impl = createBLEFirmwareUpdaterImpl();
+        this->impl = impl.get();
+        updater = std::make_unique<BLEFirmwareUpdater>(std::move(impl));
+    }
+
+    int downloadWithListener()
+    {
+        bleEventListener = &listener;
+        const int result = updater->downloadBLEFirmware();
+        EXPECT_FALSE(fake->stalled());
+        return result;
+    }
+
+    // Virtual time of the Download call, or -1 when it never came.
+    int downloadCallTime() const
+    {
+        for (const auto& call : fake->calls())
+            if (call.text == "Download")
+                return call.atMs;
+        return -1;
+    }
+
+    ScopedTempDir temp;
+    RecordingListener listener;
+    std::unique_ptr<BLEFirmwareUpdater> updater;
+    BLEFirmwareUpdater::Impl* impl = nullptr;
+    kxsim::FakeProduction* fake = nullptr;
+};
+} // namespace bletest
