@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -54,7 +55,8 @@ TEST_P(PackedSize, PackingAddsOneFlagsByteForEachGroupOfSeven)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PackedSize,
                          ::testing::Values(SizeCase{0, 0}, SizeCase{1, 2}, SizeCase{7, 8}, SizeCase{8, 10},
-                                           SizeCase{14, 16}, SizeCase{15, 18}, SizeCase{889, 1016}));
+                                           SizeCase{14, 16}, SizeCase{15, 18}, SizeCase{889, 1016}),
+                         [](const auto& info) { return "input" + std::to_string(info.param.input); });
 
 TEST(SevenBitPacking, HighBitsTravelInTheFlagsByte)
 {
