@@ -12,7 +12,7 @@
 namespace
 {
 constexpr int initializeMode = 1;
-constexpr unsigned int refreshAllDevices = 0x101;
+constexpr unsigned int refreshTarget = 0x101;
 constexpr std::chrono::milliseconds moduleReadyWait{3000};
 constexpr std::chrono::milliseconds completionPoll{500};
 constexpr std::chrono::milliseconds completionTimeout{30000};
@@ -111,7 +111,7 @@ int BLEFirmwareUpdater::Impl::setConfiguration(const std::u16string& key, const 
 
 int BLEFirmwareUpdater::Impl::refreshDevice()
 {
-    return production != nullptr ? production->RefreshDevice(refreshAllDevices, 0) : bleResultNoProduction;
+    return production != nullptr ? production->RefreshDevice(refreshTarget, 0) : bleResultNoProduction;
 }
 
 int BLEFirmwareUpdater::Impl::setFirmwareFile(const std::u16string& path, std::u16string& version)

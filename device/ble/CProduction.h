@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The vendor's Bluetooth production library, as far as this program relies on it. The library exists
-// only for Windows; on other platforms no object of it is ever made (see VendorSeams.h).
+// only for Windows; elsewhere the product makes no object of it (see VendorSeams.h).
 
 // Filled by CProduction::SetFirmwareFile. Only the version text is read: NUL-terminated UTF-16 at
 // byte 448; the rest of the layout is the vendor's.
