@@ -1,0 +1,329 @@
+#include "device/DeviceScan.h"
+#include "device/SysExFrame.h"
+#include "support/MessageLoop.h"
+#include "tests/device/VirtualMidiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+using kxsim::SimulatedAmplifier;
+using kxtest::makeKey;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+long long millisSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+long long timedScan()
+{
+    const auto start = Clock::now();
+    scanForDevices("Vorra");
+    return millisSince(start);
+}
+
+// Runs fn on a worker while this (the message) thread keeps pumping.
+template <typename Fn>
+auto onWorker(Fn fn)
+{
+    auto result = std::async(std::launch::async, fn);
+    EXPECT_TRUE(kxtest::pumpUntil(
+        [&] { return result.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }, 10000));
+    return result.get();
+}
+
+class DeviceScanTest : public kxtest::VirtualMidiTest
+{
+protected:
+    void SetUp() override
+    {
+        VirtualMidiTest::SetUp();
+        decoyOut = midi->addOutput("Microsoft GS Wavetable Synth");
+        decoyIn = midi->addInput("USB Keyboard");
+    }
+
+    int decoyOut = 0;
+    int decoyIn = 0;
+};
+} // namespace
+
+TEST(AmplifierPortName, matchesVorraOrTzAnywhereAndOnlyInThatCase)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Vorra Temo", true}, {"2- Vorra Temo MIDI 1", true},
+        {"MyVorra", true},    {"Temo Tz", true},
+        {"Tz", true},         {"vorra temo", false},
+        {"VORRA", false},     {"tz", false},
+        {"TZ", false},        {"USB MIDI", false},
+        {"", false},
+    };
+    for (const auto& [name, matches] : cases)
+        EXPECT_EQ(isAmplifierPortName(name), matches) << name;
+}
+
+TEST_F(DeviceScanTest, withoutAMatchingOutputNoProbeIsSentAndTheScanDoesNotWait)
+{
+    const int ampLookalikeIn = midi->addInput("vorra temo");
+    midi->addOutput("VORRA TEMO");
+    EXPECT_LT(timedScan(), 500);
+    EXPECT_EQ(midi->sentCount(decoyOut), 0u);
+    EXPECT_EQ(midi->successfulOpenCount(ampLookalikeIn), 0);
+    EXPECT_TRUE(copyDeviceEntries().empty());
+}
+
+TEST_F(DeviceScanTest, anOutputThatFailsToOpenIsSkippedWithoutAWait)
+{
+    SimulatedAmplifier amp(*midi, makeKey(0x20));
+    midi->setOpenFails(amp.outputPortId(), true);
+    EXPECT_LT(timedScan(), 500);
+    EXPECT_TRUE(copyDeviceEntries().empty());
+}
+
+namespace
+{
+class ScanOpensTest : public DeviceScanTest, public ::testing::WithParamInterface<bool>
+{
+};
+} // namespace
+
+// Exclusive ports (usual on Windows) open again for the check only if the scan let them go first.
+TEST_P(ScanOpensTest, anAmplifierAmongDecoysIsFoundOnItsPortsAndNoPortStaysOpen)
+{
+    midi->setExclusiveOpens(GetParam());
+    SimulatedAmplifier amp(*midi, makeKey(0x30));
+    const long long elapsed = timedScan();
+
+    EXPECT_GE(elapsed, 1000);
+    EXPECT_EQ(amp.receivedMessages(),
+              std::vector<kxsim::MidiBytes>({{0xF0, 0x01, 0x00, 0x00, 0x02, 0x12, 0xF7}}));
+    const auto entries = copyDeviceEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].key, amp.getKey());
+    EXPECT_EQ(entries[0].midiInputIndex, 1);
+    EXPECT_EQ(entries[0].midiOutputIndex, 1);
+    EXPECT_EQ(midi->openHandleCount(amp.inputPortId()) + midi->openHandleCount(amp.outputPortId()), 0);
+    EXPECT_EQ(midi->successfulOpenCount(decoyIn), 0);
+    EXPECT_EQ(midi->sentCount(decoyOut), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, ScanOpensTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "exclusive" : "shared"; });
+
+TEST_F(DeviceScanTest, twoOutputsTakeTwoWaitsAndEachAnswerGetsTheOutputProbedLast)
+{
+    SimulatedAmplifier late(*midi, makeKey(0x40), "Vorra Temo A");
+    SimulatedAmplifier prompt(*midi, makeKey(0x50), "Temo Tz B");
+    SimulatedAmplifier::Faults delayed;
+    delayed.answerDelayMs = 1200;
+    late.setFaults(delayed);
+
+    const long long elapsed = timedScan();
+
+    EXPECT_GE(elapsed, 2000);
+    EXPECT_LT(elapsed, 3000);
+    const auto entries = copyDeviceEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key, prompt.getKey());
+    EXPECT_EQ(entries[0].midiInputIndex, midi->indexOf(prompt.inputPortId()));
+    EXPECT_EQ(entries[0].midiOutputIndex, midi->indexOf(prompt.outputPortId()));
+    // The late answer came while the second output was being probed.
+    EXPECT_EQ(entries[1].key, late.getKey());
+    EXPECT_EQ(entries[1].midiInputIndex, midi->indexOf(late.inputPortId()));
+    EXPECT_EQ(entries[1].midiOutputIndex, midi->indexOf(prompt.outputPortId()));
+}
+
+namespace
+{
+struct IgnoredAnswer
+{
+    const char* name;
+    void (*fault)(SimulatedAmplifier::Faults&);
+    size_t entries;
+};
+
+// Each case waits out a real probe; the answer rules themselves are checked on the handler below.
+const IgnoredAnswer answerCases[] = {
+    {"pastTheProbeWait", [](auto& f) { f.answerDelayMs = 1300; }, 0},
+    {"subCommand11", [](auto& f) { f.answerSubCommand = 0x11; }, 0},
+    {"duplicateAnswer", [](auto& f) { f.answerCopies = 2; }, 1},
+    {"longerThan1024Bytes", [](auto& f) { f.answerPadding = 1000; }, 1},
+};
+
+class ScanAnswerTest : public DeviceScanTest, public ::testing::WithParamInterface<IgnoredAnswer>
+{
+};
+} // namespace
+
+TEST_P(ScanAnswerTest, onlyOneValidDiscoveryAnswerWithAWholeKeyIsRecordedPerInput)
+{
+    SimulatedAmplifier amp(*midi, makeKey(0x60));
+    SimulatedAmplifier::Faults faults;
+    GetParam().fault(faults);
+    amp.setFaults(faults);
+
+    scanForDevices("Vorra");
+
+    const auto entries = copyDeviceEntries();
+    ASSERT_EQ(entries.size(), GetParam().entries);
+    for (const auto& entry : entries)
+        EXPECT_EQ(entry.key, amp.getKey());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ScanAnswerTest, ::testing::ValuesIn(answerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace
+{
+kxsim::VirtualMidiBackend* backendToBreak = nullptr;
+int portToBreak = 0;
+
+void breakPortOnAnswer(DeviceEntry*)
+{
+    backendToBreak->setOpenFails(portToBreak, true);
+}
+} // namespace
+
+TEST_F(DeviceScanTest, anAmplifierWhosePortsNoLongerOpenIsDroppedByTheCheck)
+{
+    SimulatedAmplifier kept(*midi, makeKey(0x70), "Vorra Temo 1");
+    SimulatedAmplifier dropped(*midi, makeKey(0x78), "Vorra Temo 2");
+    backendToBreak = &*midi;
+    portToBreak = dropped.inputPortId();
+    deviceManagerCallback.deviceFoundHook = breakPortOnAnswer;
+
+    scanForDevices("Vorra");
+    deviceManagerCallback.deviceFoundHook = nullptr;
+
+    const auto entries = copyDeviceEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].key, kept.getKey());
+    EXPECT_EQ(midi->successfulOpenCount(dropped.inputPortId()), 1) << "opened by the scan only";
+}
+
+TEST_F(DeviceScanTest, aScanFromAWorkerWaitsForOneInProgress)
+{
+    SimulatedAmplifier amp(*midi, makeKey(0x80));
+    const auto start = Clock::now();
+    auto first = std::async(std::launch::async, [] { scanForDevices("Vorra"); });
+    ASSERT_TRUE(kxtest::pumpUntil([&] { return amp.receivedMessages().size() == 1; }));
+    const long long secondEnded = onWorker(
+        [&]
+        {
+            scanForDevices("Vorra");
+            return millisSince(start);
+        });
+    first.get();
+
+    EXPECT_GE(secondEnded, 2000);
+    EXPECT_EQ(amp.receivedMessages().size(), 2u);
+    EXPECT_EQ(copyDeviceEntries().size(), 1u);
+}
+
+namespace
+{
+class FakeInput : public kx::midi::MidiInputPort
+{
+public:
+    void start() override {}
+    void stop() override { ++stops; }
+    int stops = 0;
+};
+
+kxsim::MidiBytes frame(uint8_t command, uint8_t subCommand, std::vector<uint8_t> payload)
+{
+    kxsim::MidiBytes out(1200);
+    out.resize(static_cast<size_t>(buildSysExFrame(0, command, subCommand, payload.data(),
+                                                   static_cast<int32_t>(payload.size()), out.data())));
+    return out;
+}
+
+std::vector<uint8_t> bytes(size_t n)
+{
+    std::vector<uint8_t> out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(0x81 + i);
+    return out;
+}
+
+struct HandlerCase
+{
+    const char* name;
+    kxsim::MidiBytes message;
+    bool recorded;
+};
+
+kxsim::MidiBytes withBadChecksum(kxsim::MidiBytes m)
+{
+    m[3] ^= 0x01;
+    return m;
+}
+
+class AnswerHandlerTest : public kxtest::VirtualMidiTest, public ::testing::WithParamInterface<HandlerCase>
+{
+protected:
+    void SetUp() override
+    {
+        VirtualMidiTest::SetUp();
+        std::lock_guard<std::mutex> lock(probeInputsMutex);
+        probeInputs.clear();
+        probeInputs[&input] = 3;
+        currentProbeOutputIndex = 5;
+    }
+
+    void TearDown() override
+    {
+        std::lock_guard<std::mutex> lock(probeInputsMutex);
+        probeInputs.clear();
+        VirtualMidiTest::TearDown();
+    }
+
+    void deliver(kx::midi::MidiInputPort* source, const kxsim::MidiBytes& m)
+    {
+        deviceManagerCallback.handleIncomingMidiMessage(source, m.data(), static_cast<int32_t>(m.size()));
+    }
+
+    FakeInput input;
+};
+
+const HandlerCase handlerCases[] = {
+    {"discoveryAnswer", frame(0x03, 0x12, bytes(8)), true},
+    {"keyFollowedByMore", frame(0x03, 0x12, bytes(12)), true},
+    {"answerLongerThan1024Bytes", frame(0x03, 0x12, bytes(1000)), true},
+    {"keyOf7Bytes", frame(0x03, 0x12, bytes(7)), false},
+    {"emptyPayload", frame(0x03, 0x12, {}), false},
+    {"subCommand11", frame(0x03, 0x11, bytes(8)), false},
+    {"probeEcho", frame(0x02, 0x12, {}), false},
+    {"badChecksum", withBadChecksum(frame(0x03, 0x12, bytes(8))), false},
+    {"loneStart", {0xF0, 0x01, 0x00}, false},
+    {"programChange", {0xC0, 0x01}, false},
+};
+} // namespace
+
+TEST_P(AnswerHandlerTest, aWholeDiscoveryAnswerIsRecordedWithItsInputAndTheOutputProbedLast)
+{
+    deliver(&input, GetParam().message);
+    const auto entries = copyDeviceEntries();
+    ASSERT_EQ(entries.size(), GetParam().recorded ? 1u : 0u);
+    EXPECT_EQ(input.stops, GetParam().recorded ? 1 : 0);
+    if (GetParam().recorded)
+    {
+        EXPECT_EQ(entries[0].key, DeviceKey::fromBytes(bytes(8).data()));
+        EXPECT_EQ(entries[0].midiInputIndex, 3);
+        EXPECT_EQ(entries[0].midiOutputIndex, 5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, AnswerHandlerTest, ::testing::ValuesIn(handlerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnswerHandlerTest, anAnswerThroughAPortTheScanDidNotOpenIsIgnored)
+{
+    FakeInput stranger;
+    deliver(&stranger, frame(0x03, 0x12, bytes(8)));
+    EXPECT_TRUE(copyDeviceEntries().empty());
+}
