@@ -33,7 +33,7 @@ TEST_F(BLEDownloadTest, configuresRefreshesAndDownloadsThreeSecondsLater)
                                             "SetConfiguration RESTART=1 0",
                                             "RefreshDevice 0x101 0",
                                             "Download"};
-    EXPECT_EQ(texts, expected);
+    ASSERT_EQ(texts, expected);
     EXPECT_EQ(fake->calls().back().atMs - fake->calls()[5].atMs, 3000);
 }
 
