@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace bletest
@@ -52,10 +54,8 @@ class ScopedTempDir
 {
 public:
     ScopedTempDir()
-        : dir(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                  .getNonexistentChildFile("ble_tests", "", false))
+        : dir(makeUniqueFolder())
     {
-        dir.createDirectory();
         if (const char* old = std::getenv("TMPDIR"))
             previous = std::make_unique<std::string>(old);
         setenv("TMPDIR", dir.getFullPathName().toRawUTF8(), 1);
@@ -71,6 +71,18 @@ public:
     const juce::File dir;
 
 private:
+    // mkdtemp creates the folder atomically: test processes run in parallel and must never share one.
+    static juce::File makeUniqueFolder()
+    {
+        std::string pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                  .getChildFile("ble_tests.XXXXXX")
+                                  .getFullPathName()
+                                  .toStdString();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder");
+        return juce::File(pattern);
+    }
+
     std::unique_ptr<std::string> previous;
 };
 
