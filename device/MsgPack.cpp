@@ -18,53 +18,6 @@ bool hasRoom(const uint8_t* current, const uint8_t* end, size_t need)
     return need <= static_cast<size_t>(end - current);
 }
 
-bool reserve(MsgPackWriter* writer, size_t need)
-{
-    if (writer->returnCode != MsgPackReturnCode::Ok)
-        return false;
-    if (hasRoom(writer->current, writer->end, need))
-        return true;
-    if (writer->overflowHandler != nullptr)
-    {
-        const int32_t code = writer->overflowHandler(writer, saturate32(need));
-        if (code != MsgPackReturnCode::Ok)
-        {
-            writer->returnCode = code;
-            return false;
-        }
-        // A handler that claims success without making enough room must not lead to an overrun.
-        if (hasRoom(writer->current, writer->end, need))
-            return true;
-    }
-    writer->returnCode = MsgPackReturnCode::BufferOverflow;
-    return false;
-}
-
-void putBigEndian(uint8_t* out, uint64_t value, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i)
-    {
-        out[i] = static_cast<uint8_t>(value);
-        value >>= 8;
-    }
-}
-
-void writeHeader(MsgPackWriter* writer, uint8_t marker, uint64_t value, int valueBytes, size_t trailing = 0)
-{
-    if (!reserve(writer, 1 + static_cast<size_t>(valueBytes) + trailing))
-        return;
-    writer->current[0] = marker;
-    putBigEndian(writer->current + 1, value, valueBytes);
-    writer->current += 1 + valueBytes;
-}
-
-void writeSingle(MsgPackWriter* writer, uint8_t byte)
-{
-    if (!reserve(writer, 1))
-        return;
-    *writer->current++ = byte;
-}
-
 // Ensures n more input bytes. endCode is what running out means here: end of input before an item,
 // underflow inside one. A handler's -1 takes that meaning too; its other codes pass unchanged.
 bool ensureInput(MsgPackReader* reader, size_t n, int32_t endCode)
@@ -165,6 +118,28 @@ void readSizedExt(MsgPackReader* reader, int lengthBytes)
 }
 } // namespace
 
+bool msgpack_detail::reserveSlow(MsgPackWriter* writer, size_t need)
+{
+    if (writer->returnCode != MsgPackReturnCode::Ok)
+        return false;
+    if (hasRoom(writer->current, writer->end, need))
+        return true;
+    if (writer->overflowHandler != nullptr)
+    {
+        const int32_t code = writer->overflowHandler(writer, saturate32(need));
+        if (code != MsgPackReturnCode::Ok)
+        {
+            writer->returnCode = code;
+            return false;
+        }
+        // A handler that claims success without making enough room must not lead to an overrun.
+        if (hasRoom(writer->current, writer->end, need))
+            return true;
+    }
+    writer->returnCode = MsgPackReturnCode::BufferOverflow;
+    return false;
+}
+
 int32_t initWriter(MsgPackWriter* writer, uint8_t* buffer, uint32_t length)
 {
     writer->start = buffer;
@@ -175,60 +150,6 @@ int32_t initWriter(MsgPackWriter* writer, uint8_t* buffer, uint32_t length)
     writer->errorNumber = 0;
     writer->overflowHandler = nullptr;
     return MsgPackReturnCode::Ok;
-}
-
-void packUnsigned(MsgPackWriter* writer, uint64_t value)
-{
-    if (value < 128)
-        writeSingle(writer, static_cast<uint8_t>(value));
-    else if (value < 256)
-        writeHeader(writer, 0xcc, value, 1);
-    else if (value < 65536)
-        writeHeader(writer, 0xcd, value, 2);
-    else if (value <= 0xffffffffu)
-        writeHeader(writer, 0xce, value, 4);
-    else
-        writeHeader(writer, 0xcf, value, 8);
-}
-
-void packString(MsgPackWriter* writer, const uint8_t* bytes, uint32_t length)
-{
-    uint8_t* const before = writer->current;
-    if (length < 32)
-        writeHeader(writer, static_cast<uint8_t>(0xa0 | length), 0, 0, length);
-    else if (length < 256 && !writer->compatibilityMode)
-        writeHeader(writer, 0xd9, length, 1, length);
-    else if (length < 65536)
-        writeHeader(writer, 0xda, length, 2, length);
-    else
-        writeHeader(writer, 0xdb, length, 4, length);
-    if (writer->current == before)
-        return;
-    if (length > 0)
-        std::memcpy(writer->current, bytes, length);
-    writer->current += length;
-}
-
-void packArraySize(MsgPackWriter* writer, uint32_t count)
-{
-    if (count < 16)
-        writeSingle(writer, static_cast<uint8_t>(0x90 | count));
-    else if (count < 65536)
-        writeHeader(writer, 0xdc, count, 2);
-    else
-        writeHeader(writer, 0xdd, count, 4);
-}
-
-void packFloat(MsgPackWriter* writer, float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    writeHeader(writer, 0xca, bits, 4);
-}
-
-void packBoolean(MsgPackWriter* writer, bool value)
-{
-    writeSingle(writer, value ? 0xc3 : 0xc2);
 }
 
 int32_t initReader(MsgPackReader* reader, const uint8_t* data, uint32_t length)

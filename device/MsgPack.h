@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -106,14 +107,109 @@ struct MsgPackReader
 };
 
 int32_t initWriter(MsgPackWriter* writer, uint8_t* buffer, uint32_t length);
-void packUnsigned(MsgPackWriter* writer, uint64_t value);
+inline void packUnsigned(MsgPackWriter* writer, uint64_t value);
 // Exactly length bytes, as they stand: no terminator is added or looked for.
-void packString(MsgPackWriter* writer, const uint8_t* bytes, uint32_t length);
+inline void packString(MsgPackWriter* writer, const uint8_t* bytes, uint32_t length);
 // The header only; the caller writes the count elements after it.
-void packArraySize(MsgPackWriter* writer, uint32_t count);
-void packFloat(MsgPackWriter* writer, float value);
-void packBoolean(MsgPackWriter* writer, bool value);
+inline void packArraySize(MsgPackWriter* writer, uint32_t count);
+inline void packFloat(MsgPackWriter* writer, float value);
+inline void packBoolean(MsgPackWriter* writer, bool value);
 
 int32_t initReader(MsgPackReader* reader, const uint8_t* data, uint32_t length);
 // Reads one item into reader->item and moves past it; for arrays and maps only past the header.
 void unpackNext(MsgPackReader* reader);
+
+// The writers are inline: a body is a run of small items, and a call per item would cost more than
+// the item itself.
+namespace msgpack_detail
+{
+// The failure side of the room check: a failed writer, the overflow handler, or -2.
+bool reserveSlow(MsgPackWriter* writer, size_t need);
+
+// Lengths can be near 2^32, so the room is compared as need > end - current: current + need could
+// wrap past the end of the address space.
+inline bool reserve(MsgPackWriter* writer, size_t need)
+{
+    if (writer->returnCode == MsgPackReturnCode::Ok && need <= static_cast<size_t>(writer->end - writer->current))
+        return true;
+    return reserveSlow(writer, need);
+}
+
+template <int Bytes>
+inline void putHeader(MsgPackWriter* writer, uint8_t marker, uint64_t value)
+{
+    uint8_t* const out = writer->current;
+    out[0] = marker;
+    for (int i = Bytes; i >= 1; --i)
+    {
+        out[i] = static_cast<uint8_t>(value);
+        value >>= 8;
+    }
+    writer->current = out + 1 + Bytes;
+}
+
+template <int Bytes>
+inline bool writeHeader(MsgPackWriter* writer, uint8_t marker, uint64_t value, size_t trailing = 0)
+{
+    if (!reserve(writer, 1 + Bytes + trailing))
+        return false;
+    putHeader<Bytes>(writer, marker, value);
+    return true;
+}
+} // namespace msgpack_detail
+
+inline void packUnsigned(MsgPackWriter* writer, uint64_t value)
+{
+    using namespace msgpack_detail;
+    if (value < 128)
+        writeHeader<0>(writer, static_cast<uint8_t>(value), 0);
+    else if (value < 256)
+        writeHeader<1>(writer, 0xcc, value);
+    else if (value < 65536)
+        writeHeader<2>(writer, 0xcd, value);
+    else if (value <= 0xffffffffu)
+        writeHeader<4>(writer, 0xce, value);
+    else
+        writeHeader<8>(writer, 0xcf, value);
+}
+
+inline void packString(MsgPackWriter* writer, const uint8_t* bytes, uint32_t length)
+{
+    using namespace msgpack_detail;
+    bool written;
+    if (length < 32)
+        written = writeHeader<0>(writer, static_cast<uint8_t>(0xa0 | length), 0, length);
+    else if (length < 256 && !writer->compatibilityMode)
+        written = writeHeader<1>(writer, 0xd9, length, length);
+    else if (length < 65536)
+        written = writeHeader<2>(writer, 0xda, length, length);
+    else
+        written = writeHeader<4>(writer, 0xdb, length, length);
+    if (!written || length == 0)
+        return;
+    std::memcpy(writer->current, bytes, length);
+    writer->current += length;
+}
+
+inline void packArraySize(MsgPackWriter* writer, uint32_t count)
+{
+    using namespace msgpack_detail;
+    if (count < 16)
+        writeHeader<0>(writer, static_cast<uint8_t>(0x90 | count), 0);
+    else if (count < 65536)
+        writeHeader<2>(writer, 0xdc, count);
+    else
+        writeHeader<4>(writer, 0xdd, count);
+}
+
+inline void packFloat(MsgPackWriter* writer, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    msgpack_detail::writeHeader<4>(writer, 0xca, bits);
+}
+
+inline void packBoolean(MsgPackWriter* writer, bool value)
+{
+    msgpack_detail::writeHeader<0>(writer, value ? 0xc3 : 0xc2, 0);
+}
