@@ -75,6 +75,34 @@ void SimulatedAmplifier::registerHandlers()
     frameHandlers[{getCommand, serialNumberSubCommand}] = &SimulatedAmplifier::answerSerialNumber;
     for (const uint8_t target : {0, 1})
         frameHandlers[{factoryResetCommand, target}] = &SimulatedAmplifier::answerFactoryReset;
+    for (const char* name : {"GetFwStatus", "SetFwStatus", "GetFwInfo", "WriteFlash"})
+        rawHandlers[name] = &SimulatedAmplifier::answerBootloader;
+}
+
+void SimulatedAmplifier::answerBootloader(const MidiBytes& message)
+{
+    // Counted before the message takes effect: a computer that sees the restart may reopen at once.
+    const int opens = midi.successfulOpenCount(outputPortId());
+    const SimulatedBootloader::Reaction reaction = bootloaderState.handle(message);
+    for (const auto& answer : reaction.answers)
+        answerRaw(answer);
+    if (reaction.restart)
+    {
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        opensAtRestart = opens;
+    }
+    if (reaction.unplug)
+        unplug();
+}
+
+bool SimulatedAmplifier::restarting()
+{
+    const int port = outputPortId();
+    const int opens = midi.successfulOpenCount(port);
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    if (opensAtRestart >= 0 && opens > opensAtRestart)
+        opensAtRestart = -1;
+    return opensAtRestart >= 0;
 }
 
 void SimulatedAmplifier::setIdentity(const std::string& name, const std::string& serial)
@@ -212,17 +240,11 @@ void SimulatedAmplifier::run()
 
 void SimulatedAmplifier::dispatch(const MidiBytes& message)
 {
-    const Request request = parseRequest(message);
-    if (request.framed)
-    {
-        const auto found = frameHandlers.find({request.command, request.subCommand});
-        if (found != frameHandlers.end())
-            (this->*found->second)(request);
+    if (restarting() || message.empty() || message.front() != 0xF0)
         return;
-    }
 
-    if (message.empty() || message.front() != 0xF0)
-        return;
+    // Raw names first: a raw message's bytes can pass the frame check by chance (byte 3 happens to
+    // equal the XOR of the rest), as about one WriteFlash record in 128 does.
     const RawHandler* best = nullptr;
     size_t bestLength = 0;
     for (const auto& [name, handler] : rawHandlers)
@@ -237,7 +259,17 @@ void SimulatedAmplifier::dispatch(const MidiBytes& message)
         }
     }
     if (best != nullptr)
+    {
         (this->*(*best))(message);
+        return;
+    }
+
+    const Request request = parseRequest(message);
+    if (!request.framed)
+        return;
+    const auto found = frameHandlers.find({request.command, request.subCommand});
+    if (found != frameHandlers.end())
+        (this->*found->second)(request);
 }
 
 void SimulatedAmplifier::answerFrame(const Request& request, uint8_t command, uint8_t subCommand,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/DeviceKey.h"
+#include "sim/SimulatedBootloader.h"
 #include "sim/VirtualMidiBackend.h"
 
 #include <cstdint>
@@ -82,6 +83,11 @@ public:
     // The target byte of every factory reset (09/target) received, in order.
     std::vector<uint8_t> factoryResets() const;
 
+    // The raw bootloader messages: status, firmware information, flash records, and their faults.
+    // After SetFwStatus 0 the amplifier restarts: it ignores everything until the computer closes
+    // and reopens its port (the updater waits 5 s; a test waits for the status to read 0).
+    SimulatedBootloader& bootloader() { return bootloaderState; }
+
     std::vector<MidiBytes> receivedMessages() const;
     std::vector<MidiBytes> sentAnswers() const;
     // Waits (with a deadline) until this many messages have been handled.
@@ -96,6 +102,9 @@ private:
     void answerDeviceName(const Request& request);
     void answerSerialNumber(const Request& request);
     void answerFactoryReset(const Request& request);
+    void answerBootloader(const MidiBytes& message);
+    // True while a restart waits for the computer to reopen the port.
+    bool restarting();
 
     // Framed answer to request: echoes its slot, applies the framed and general faults.
     void answerFrame(const Request& request, uint8_t command, uint8_t subCommand, const MidiBytes& payload);
@@ -125,6 +134,9 @@ private:
     std::string deviceName = "Vorra Temo";
     std::string serialNumber = "VT2026120001";
     std::vector<uint8_t> resets;
+    SimulatedBootloader bootloaderState;
+    // Opens of the output port counted when the restart began; -1 when none is pending.
+    int opensAtRestart = -1;
     std::thread thread;
 };
 } // namespace kxsim

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -41,9 +43,13 @@ public:
             stopping = true;
             wake.notify_one();
         }
+        // The handle contract forbids this; fail loudly rather than free a running thread's state.
         if (thread.get_id() == std::this_thread::get_id())
-            thread.detach();
-        else if (thread.joinable())
+        {
+            std::fprintf(stderr, "VirtualMidiBackend: an input handle was destroyed from its own callback\n");
+            std::abort();
+        }
+        if (thread.joinable())
             thread.join();
     }
 

@@ -1,0 +1,298 @@
+#include "device/DownloadFirmwareVersionSession.h"
+#include "device/FirmwareImages.h"
+#include "device/FirmwareUpdateSession.h"
+#include "device/KXUsbMidiTz.h"
+#include "tests/device/VirtualMidiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+using kxsim::MidiBytes;
+using kxsim::SimulatedBootloader;
+
+namespace
+{
+// A USB MIDI device whose n-th send fails, as a transport that lost its port.
+class FailingSendDevice : public KXUsbMidiTz
+{
+public:
+    using KXUsbMidiTz::KXUsbMidiTz;
+
+    int failingSend = -1;
+
+    int32_t sendRaw(const uint8_t* bytes, int32_t len) override
+    {
+        if (++sends == failingSend)
+            return -1;
+        return KXUsbMidiTz::sendRaw(bytes, len);
+    }
+
+private:
+    int sends = 0;
+};
+
+MidiBytes bytesOf(const FirmwareImage& image)
+{
+    return MidiBytes(image.data, image.data + image.size);
+}
+
+// What the amplifier's flash must hold after the image: the image and the zeros of its last record.
+MidiBytes flashedForm(MidiBytes image)
+{
+    image.resize((image.size() + 255) / 256 * 256, 0);
+    return image;
+}
+
+MidiBytes recordBytes(const FirmwareInfo& info)
+{
+    MidiBytes bytes(FirmwareInfo::size);
+    info.toBytes(bytes.data());
+    return bytes;
+}
+
+// Flashing through the simulated amplifier over the virtual MIDI ports, with zero answer latency.
+class FirmwareFlashEndToEnd : public kxtest::VirtualMidiTest
+{
+protected:
+    void SetUp() override
+    {
+        VirtualMidiTest::SetUp();
+        amp = std::make_unique<kxsim::SimulatedAmplifier>(*midi, kxtest::makeKey(0x50));
+        kxtest::setRegistry({entryFor(*amp)});
+        device = std::make_unique<FailingSendDevice>(amp->getKey());
+        ASSERT_TRUE(device->open());
+
+        session.stepUser = this;
+        session.beforeUpdateCallback = reopenAfterRestart;
+        session.progressUser = &progress;
+        session.progressCallback = [](KXDevice*, FirmwareUpdateSession*, int percent, void* user)
+        { static_cast<std::vector<int>*>(user)->push_back(percent); };
+    }
+
+    void TearDown() override
+    {
+        device->close();
+        device.reset();
+        amp.reset();
+        VirtualMidiTest::TearDown();
+    }
+
+    // The updater closes the device, waits for the amplifier to restart and opens it again.
+    static bool reopenAfterRestart(KXDevice* device, FirmwareUpdateSession*, void* user)
+    {
+        auto& self = *static_cast<FirmwareFlashEndToEnd*>(user);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (self.amp->bootloader().getStatus() != 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        device->close();
+        return device->open();
+    }
+
+    void setBootloaderFaults(void (*change)(SimulatedBootloader::Faults&))
+    {
+        SimulatedBootloader::Faults faults;
+        change(faults);
+        amp->bootloader().setFaults(faults);
+    }
+
+    // Runs the session, then lets the amplifier handle the last message (SetFwStatus goes unanswered).
+    bool flash(const MidiBytes& image)
+    {
+        session.image = image.data();
+        session.imageSize = static_cast<int32_t>(image.size());
+        const bool flashed = session.run(device.get());
+        EXPECT_TRUE(amp->waitForHandled(midi->sentCount(amp->outputPortId())));
+        return flashed;
+    }
+
+    static MidiBytes smallImage()
+    {
+        MidiBytes image(10 * 256 + 17);
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = static_cast<uint8_t>(i * 13 + 5);
+        return image;
+    }
+
+    std::unique_ptr<kxsim::SimulatedAmplifier> amp;
+    std::unique_ptr<FailingSendDevice> device;
+    FirmwareUpdateSession session;
+    std::vector<int> progress;
+};
+
+struct EmbeddedImage
+{
+    const char* name;
+    FirmwareImage (*image)();
+};
+
+class EmbeddedImageFlash : public FirmwareFlashEndToEnd, public ::testing::WithParamInterface<EmbeddedImage>
+{
+};
+
+void PrintTo(const EmbeddedImage& image, std::ostream* os)
+{
+    *os << image.name;
+}
+} // namespace
+
+TEST_P(EmbeddedImageFlash, LeavesTheImageInTheAmplifiersFlash)
+{
+    const MidiBytes image = bytesOf(GetParam().image());
+    ASSERT_TRUE(flash(image)) << "error " << session.error;
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), 2904);
+    EXPECT_EQ(progress.size(), 2904u);
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_TRUE(amp->bootloader().flash() == flashedForm(image));
+    EXPECT_EQ(amp->bootloader().statusChanges(), (std::vector<uint8_t>{0, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, EmbeddedImageFlash,
+                         ::testing::Values(EmbeddedImage{"A", firmwareImageA},
+                                           EmbeddedImage{"B", firmwareImageB}),
+                         [](const ::testing::TestParamInfo<EmbeddedImage>& info)
+                         { return std::string("image") + info.param.name; });
+
+TEST_F(FirmwareFlashEndToEnd, AnAmplifierAlreadyInUpdateModeIsFlashedWithoutARestart)
+{
+    amp->bootloader().setStatus(0);
+    session.beforeUpdateCallback = nullptr;
+    ASSERT_TRUE(flash(smallImage()));
+    EXPECT_EQ(amp->bootloader().statusChanges(), std::vector<uint8_t>{1});
+    EXPECT_TRUE(amp->bootloader().flash() == flashedForm(smallImage()));
+}
+
+// Answer faults the session rides out: the flash still ends equal to the image.
+struct RecoverableFault
+{
+    const char* name;
+    void (*change)(SimulatedBootloader::Faults&);
+    int refusedRecords;
+};
+
+void PrintTo(const RecoverableFault& fault, std::ostream* os)
+{
+    *os << fault.name;
+}
+
+class RecoverableFlashFault : public FirmwareFlashEndToEnd,
+                              public ::testing::WithParamInterface<RecoverableFault>
+{
+};
+
+TEST_P(RecoverableFlashFault, StillFlashesTheWholeImage)
+{
+    setBootloaderFaults(GetParam().change);
+    ASSERT_TRUE(flash(smallImage())) << "error " << session.error;
+    EXPECT_TRUE(amp->bootloader().flash() == flashedForm(smallImage()));
+    EXPECT_EQ(amp->bootloader().refusedRecords(), GetParam().refusedRecords);
+    EXPECT_EQ(progress.back(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RecoverableFlashFault,
+    ::testing::Values(
+        RecoverableFault{"oneRefusal", [](SimulatedBootloader::Faults& f) { f.refuseRecord = 4; }, 1},
+        RecoverableFault{"strayInformationBeforeStatus",
+                         [](SimulatedBootloader::Faults& f) { f.strayFwInfoBeforeStatus = true; }, 0},
+        RecoverableFault{"strayStatusDuringARecord",
+                         [](SimulatedBootloader::Faults& f) { f.strayStatusAtRecord = 3; }, 0},
+        RecoverableFault{"informationWithoutF7",
+                         [](SimulatedBootloader::Faults& f) { f.fwInfoWithoutF7 = true; }, 0}),
+    [](const ::testing::TestParamInfo<RecoverableFault>& info) { return std::string(info.param.name); });
+
+TEST_F(FirmwareFlashEndToEnd, TwoRefusalsOfARecordStopTheUpdateThere)
+{
+    setBootloaderFaults(
+        [](SimulatedBootloader::Faults& f)
+        {
+            f.refuseRecord = 4;
+            f.refusals = 2;
+        });
+    EXPECT_FALSE(flash(smallImage()));
+    EXPECT_EQ(session.error, 16);
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), 4);
+    EXPECT_EQ(progress.size(), 4u);
+    EXPECT_EQ(amp->bootloader().statusChanges(), std::vector<uint8_t>{0});
+}
+
+// A failed send at each step gives that step's code: the n-th message of the update is not sent.
+struct FailedSend
+{
+    int failingSend;
+    int error;
+};
+
+void PrintTo(const FailedSend& c, std::ostream* os)
+{
+    *os << "send " << c.failingSend << " fails";
+}
+
+class FailedSendDuringFlash : public FirmwareFlashEndToEnd, public ::testing::WithParamInterface<FailedSend>
+{
+};
+
+TEST_P(FailedSendDuringFlash, EndsWithTheCodeOfItsStep)
+{
+    device->failingSend = GetParam().failingSend;
+    EXPECT_FALSE(flash(smallImage()));
+    EXPECT_EQ(session.error, GetParam().error);
+}
+
+// Sends: GetFwStatus, SetFwStatus 0, GetFwInfo, eleven records, SetFwStatus 1.
+INSTANTIATE_TEST_SUITE_P(Steps, FailedSendDuringFlash,
+                         ::testing::Values(FailedSend{1, 11}, FailedSend{2, 12}, FailedSend{3, 14},
+                                           FailedSend{5, 16}, FailedSend{15, 12}),
+                         [](const ::testing::TestParamInfo<FailedSend>& info)
+                         { return "send" + std::to_string(info.param.failingSend); });
+
+TEST_F(FirmwareFlashEndToEnd, TheInformationRecordSurvivesAMissingF7AndAShortAnswerIsZeroFilled)
+{
+    FirmwareInfo info = FirmwareInfo::fromBytes(firmwareImageB().data + FirmwareInfo::imageOffset);
+    std::memcpy(info.bluetoothVersion, "2.1b", 4);
+    amp->bootloader().setInfo(info);
+
+    setBootloaderFaults([](SimulatedBootloader::Faults& f) { f.fwInfoWithoutF7 = true; });
+    bootloader::DownloadFirmwareVersionSession longRead;
+    ASSERT_TRUE(longRead.run(device.get()));
+    EXPECT_EQ(recordBytes(longRead.info), recordBytes(info));
+
+    // 16 packed bytes carry the first 14 bytes of the record: tag, version, half of imageWords.
+    setBootloaderFaults([](SimulatedBootloader::Faults& f) { f.fwInfoPackedBytes = 16; });
+    bootloader::DownloadFirmwareVersionSession shortRead;
+    ASSERT_TRUE(shortRead.run(device.get()));
+    MidiBytes expected = recordBytes(info);
+    std::fill(expected.begin() + 14, expected.end(), 0);
+    EXPECT_EQ(recordBytes(shortRead.info), expected);
+}
+
+// The waits below last the full 3000 ms of an unanswered bootloader message.
+TEST_F(FirmwareFlashEndToEnd, ARestartedAmplifierThatIsNotReopenedAnswersNothing)
+{
+    session.beforeUpdateCallback = nullptr;
+    EXPECT_FALSE(flash(smallImage()));
+    EXPECT_EQ(session.error, 14);
+}
+
+TEST_F(FirmwareFlashEndToEnd, NoAnswerToTheInformationReadGivesCode14)
+{
+    setBootloaderFaults([](SimulatedBootloader::Faults& f) { f.noAnswerTo = "GetFwInfo"; });
+    EXPECT_FALSE(flash(smallImage()));
+    EXPECT_EQ(session.error, 14);
+}
+
+TEST_F(FirmwareFlashEndToEnd, UnpluggingInTheMiddleOfFlashingGivesCode16)
+{
+    setBootloaderFaults([](SimulatedBootloader::Faults& f) { f.unplugAtRecord = 6; });
+    EXPECT_FALSE(flash(smallImage()));
+    EXPECT_EQ(session.error, 16);
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), 6);
+    EXPECT_EQ(progress.size(), 6u);
+}
