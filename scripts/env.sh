@@ -9,3 +9,5 @@ configure() { # configure <build dir> [cmake args...]
     cmake -S . -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
 }
 export CCACHE_NOHASHDIR=1  # build folders differ per helper; share cached objects between them
+# Paths below the checkout count as relative, so worktrees and fresh clones hit the same cache entries.
+export CCACHE_BASEDIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
