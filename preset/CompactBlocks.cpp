@@ -253,7 +253,7 @@ bool writeCompactBlock(uint8_t* buffer, size_t capacity, const Json::Value& item
     CompactBlockHeader header;
     header.moduleId = uint8_t(id->second);
     header.isActive = item["isActive"].asBool() ? 1 : 0;
-    int arrays = 0;
+    bool arrayIsFirst = false;
     bool arrayIsLast = false;
     for (Json::ArrayIndex p = 0; p < params.size(); ++p)
     {
@@ -264,22 +264,20 @@ bool writeCompactBlock(uint8_t* buffer, size_t capacity, const Json::Value& item
         arrayIsLast = value.isArray();
         if (value.isArray())
         {
-            // The readers know one array per block, and where it stands by the layout.
-            if (++arrays > 1 || (toneMatching && header.wordCount != 0))
+            // The readers know one array per block.
+            if (header.hasArray != 0)
                 return false;
+            arrayIsFirst = header.wordCount == 0;
             header.hasArray = 1;
             appendU32(block, 4 * writtenArrayLength(value));
             appendArrayParamValues(block, value);
         }
         else
-        {
-            if (toneMatching && header.wordCount == 0)
-                return false;
             appendF32(block, scalarParamValue(value));
-        }
         ++header.wordCount;
     }
-    if (!toneMatching && arrays != 0 && !arrayIsLast)
+    // The readers tell where the array stands by the layout alone.
+    if (header.hasArray != 0 && !(toneMatching ? arrayIsFirst : arrayIsLast))
         return false;
     if (cursor > capacity || capacity - cursor < block.size())
         return false;

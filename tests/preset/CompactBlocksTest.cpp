@@ -171,7 +171,6 @@ TEST(CompactBlocks, RefusedBlocksLeaveCursorAndBufferUntouched)
         R"({"id":"trel.reverb","isActive":true,"params":[{"id":0,"value":[1]},{"id":1,"value":2}]})",
         R"({"id":"trel.reverb","isActive":true,"params":[{"id":0,"value":[1]},{"id":1,"value":[2]}]})",
         R"({"id":"trel.toneMatching","isActive":true,"params":[{"id":1,"value":2},{"id":2,"value":[1]}]})",
-        R"({"id":"trel.toneMatching","isActive":true,"params":[{"id":1,"value":2}]})",
     };
     std::vector<Json::Value> items{tooMany};
     for (const char* json : refused)
@@ -187,6 +186,27 @@ TEST(CompactBlocks, RefusedBlocksLeaveCursorAndBufferUntouched)
     size_t cursor = 0;
     EXPECT_FALSE(writeCompactBlock(nullptr, 64, parseJson(R"({"id":"trel.reverb","isActive":true,"params":[]})"),
                                    cursor));
+}
+
+TEST(CompactBlocks, BlocksReadBackAreWrittenAsTheyWere)
+{
+    // A tone-matching block without an array is laid out like any other block.
+    const std::vector<std::vector<uint8_t>> blocks = {
+        Bytes().word(39, 1, 2, 0).f32(1.0f).f32(2.0f),
+        Bytes().word(39, 0, 3, 1).u32(4).f32(1.0f).f32(2.0f).f32(3.0f),
+        Bytes().word(44, 1, 2, 1).f32(1.0f).u32(8).f32(2.0f).f32(3.0f),
+        Bytes().word(14, 0, 1, 1).u32(0),
+        Bytes().word(8, 1, 0, 0),
+    };
+    for (const auto& bytes : blocks)
+    {
+        size_t cursor = 0;
+        const Json::Value item = readBlock(bytes, cursor);
+        ASSERT_EQ(cursor, bytes.size());
+        const auto written = writeBlock(item);
+        EXPECT_TRUE(written.ok) << item;
+        EXPECT_EQ(written.bytes, bytes) << item;
+    }
 }
 
 TEST(CompactBlocks, BlockIsWrittenOnlyWhenItFitsTheCapacity)
