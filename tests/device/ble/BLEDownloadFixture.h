@@ -86,6 +86,19 @@ private:
     std::unique_ptr<std::string> previous;
 };
 
+// The next vendor object made is a fake running this script, and the download's sleeps run on its
+// virtual clock. The fake lives as long as the Impl that takes it.
+inline kxsim::FakeProduction* installFakeProduction(kxsim::FakeProduction::Script script)
+{
+    auto holder = std::make_shared<std::unique_ptr<kxsim::FakeProduction>>(
+        std::make_unique<kxsim::FakeProduction>(std::move(script)));
+    kxsim::FakeProduction* fake = holder->get();
+    setProductionFactory([holder] { return std::unique_ptr<CProduction>(std::move(*holder)); });
+    setBLESleepFunction([fake](std::chrono::milliseconds duration)
+                        { fake->advance(static_cast<int>(duration.count())); });
+    return fake;
+}
+
 // Builds updaters around a scripted fake vendor object, with the download's sleeps on the fake's clock.
 class BLEDownloadTest : public ::testing::Test
 {
@@ -102,12 +115,7 @@ protected:
     void start(kxsim::FakeProduction::Script script)
     {
         updater.reset();
-        auto holder = std::make_shared<std::unique_ptr<kxsim::FakeProduction>>(
-            std::make_unique<kxsim::FakeProduction>(std::move(script)));
-        fake = holder->get();
-        setProductionFactory([holder] { return std::unique_ptr<CProduction>(std::move(*holder)); });
-        setBLESleepFunction([this](std::chrono::milliseconds duration)
-                            { fake->advance(static_cast<int>(duration.count())); });
+        fake = installFakeProduction(std::move(script));
         auto impl = createBLEFirmwareUpdaterImpl();
         this->impl = impl.get();
         updater = std::make_unique<BLEFirmwareUpdater>(std::move(impl));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "device/ble/KXBLEDeviceEventListener.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class MainComponent;
+
+// The single tasks of the command line ("--path", "--reset", "--bt"). Each runs to its end on the
+// calling thread (the message thread, before the message loop exists), reports every step as a line
+// on standard output and leaves the device manager without a current device.
+
+// Flashes the main controller from the firmware file at path. True when the update succeeded.
+bool updateFirmwareFromPath(const std::string& path);
+// Resets the Bluetooth module, then the main controller. The main controller's result.
+bool factoryResetFromCommandLine();
+// Switches the amplifier to its Bluetooth-update mode and downloads "ble_firmware.fw" into the
+// module. Whether the mode switch was sent.
+bool updateBluetoothModuleFromCommandLine();
+
+// Writes the Bluetooth download's events as console lines. Called on the vendor library's thread.
+class AsnycBLEEventListenerLog : public KXBLEDeviceEventListener
+{
+public:
+    ~AsnycBLEEventListenerLog() override;
+
+    void onProgress(int value) override;
+    void onResult(int value) override;
+
+    MainComponent* mainComponent = nullptr;
+    bool alsoMainController = false;
+    // Written on the vendor library's thread, read by the task afterwards.
+    std::atomic<int32_t> result{0};
+};

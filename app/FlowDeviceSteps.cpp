@@ -1,0 +1,39 @@
+#include "app/FlowDeviceSteps.h"
+
+#include "app/FlowClock.h"
+#include "device/DeviceManager.h"
+#include "device/KXDevice.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr int restartPauseMs = 5000;
+} // namespace
+
+bool reopenDeviceAfterReset(KXDevice* device, FirmwareUpdateSession*, void*)
+{
+    if (device == nullptr)
+        return false;
+    device->close();
+    flowSleep(restartPauseMs);
+    return device->open();
+}
+
+void connectFirstFoundDevice(kx::DeviceManager* manager)
+{
+    if (manager == nullptr || manager->rescan() < 1)
+        return;
+    // The registry may have lost the amplifier again since the count was taken.
+    const auto keys = manager->getDeviceList();
+    if (keys.empty())
+        return;
+    // Only an amplifier that really opened is announced as connected.
+    if (manager->connect(keys.front()) != nullptr)
+        std::cout << "Found device and connected!" << std::endl;
+}
+
+int bluetoothProgressBeforeMainController(int p)
+{
+    return (p < 80 ? p : p - 20) / 2;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+class KXDevice;
+class KXUsbMidiTz;
+class FirmwareUpdateSession;
+
+namespace kx
+{
+class DeviceManager;
+}
+
+// Device steps shared by the firmware update flow, the Python installation flow and the console tasks.
+
+// Before-update and finished callback of the firmware update session: the amplifier restarts when its
+// status changes, so its ports are closed, the amplifier is given 5 s, and the ports are opened again.
+// False without a device or when the ports do not open again.
+bool reopenDeviceAfterReset(KXDevice* device, FirmwareUpdateSession* session, void* user);
+
+// Devices-changed callback while a flow waits for the amplifier to come back: connects the first
+// amplifier that a rescan finds. Runs on the message thread (the polling timer's).
+void connectFirstFoundDevice(kx::DeviceManager* manager);
+
+// The Bluetooth module's progress p (0..100) on the lower part of a scale whose upper half belongs
+// to the main controller that is flashed afterwards: p / 2 below 80, (p - 20) / 2 from 80 on.
+int bluetoothProgressBeforeMainController(int p);

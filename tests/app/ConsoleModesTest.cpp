@@ -1,0 +1,256 @@
+#include "app/ConsoleModes.h"
+#include "device/DeviceManager.h"
+#include "device/SysExFrame.h"
+#include "tests/app/FlowTestSupport.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using flowtest::splitLines;
+using Lines = std::vector<std::string>;
+
+namespace
+{
+// The console tasks on the simulated amplifier, their standard output captured line by line.
+class ConsoleModes : public flowtest::AmplifierFlowTest
+{
+protected:
+    // Runs the task as the application does, on the message thread, and returns its lines.
+    Lines runTask(const std::function<bool()>& task)
+    {
+        testing::internal::CaptureStdout();
+        result = task();
+        return splitLines(testing::internal::GetCapturedStdout());
+    }
+
+    // Every message that reached the amplifier besides the discovery probes.
+    std::vector<kxsim::MidiBytes> requestsAfterDiscovery() const
+    {
+        std::vector<kxsim::MidiBytes> requests;
+        for (const auto& message : amp->receivedMessages())
+        {
+            const bool probe = isValidSysExFrame(message.data(), static_cast<uint32_t>(message.size())) &&
+                               getSysExSubCommand(message.data()) == 0x12;
+            if (!probe)
+                requests.push_back(message);
+        }
+        return requests;
+    }
+
+    bool result = false;
+};
+
+const std::string portLine = "Vorra Temo";
+const std::string foundLine = "1 device(s) found";
+
+kxsim::MidiBytes setFwStatusMessage(uint8_t value)
+{
+    kxsim::MidiBytes bytes{0xF0};
+    for (char c : std::string("SetFwStatus"))
+        bytes.push_back(static_cast<uint8_t>(c));
+    bytes.push_back(value);
+    bytes.push_back(0xF7);
+    return bytes;
+}
+
+juce::File writeImageFile(const juce::File& folder, size_t size)
+{
+    juce::MemoryBlock image(size);
+    for (size_t i = 0; i < size; ++i)
+        image[i] = static_cast<char>(i * 7 + 3);
+    const juce::File file = folder.getChildFile("image.bin");
+    EXPECT_TRUE(file.replaceWithData(image.getData(), image.getSize()));
+    return file;
+}
+
+struct DeviceTask
+{
+    const char* name;
+    std::function<bool()> run;
+};
+
+void PrintTo(const DeviceTask& task, std::ostream* os)
+{
+    *os << task.name;
+}
+
+class EveryDeviceTask : public ConsoleModes, public ::testing::WithParamInterface<DeviceTask>
+{
+};
+} // namespace
+
+TEST_P(EveryDeviceTask, WithoutAnAmplifierReportsNoDeviceAndFails)
+{
+    EXPECT_EQ(runTask(GetParam().run), Lines{"No device found"});
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(clock->sleeps().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tasks, EveryDeviceTask,
+    ::testing::Values(DeviceTask{"path", [] { return updateFirmwareFromPath("image.bin"); }},
+                      DeviceTask{"reset", [] { return factoryResetFromCommandLine(); }},
+                      DeviceTask{"bt", [] { return updateBluetoothModuleFromCommandLine(); }}),
+    [](const ::testing::TestParamInfo<DeviceTask>& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleModes, FactoryResetResetsTheModuleThenTheControllerASecondLater)
+{
+    plugAmplifier();
+    EXPECT_EQ(
+        runTask(factoryResetFromCommandLine),
+        (Lines{portLine, foundLine, "BT Module Factory Reset completed!", "MCU Factory Reset completed!"}));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(amp->factoryResets(), (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(clock->sleeps(), std::vector<int>{1000});
+    EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
+}
+
+TEST_F(ConsoleModes, AnUnansweredModuleResetStillResetsTheController)
+{
+    plugAmplifier();
+    // Answers go to another reply slot (the discovery scan ignores slots) until the pause between resets.
+    setAmplifierFaults([](kxsim::SimulatedAmplifier::Faults& f) { f.slotOffset = 5; });
+    clock->setOnSleep([this](int) { amp->setFaults({}); });
+
+    const auto started = juce::Time::getMillisecondCounter();
+    EXPECT_EQ(
+        runTask(factoryResetFromCommandLine),
+        (Lines{portLine, foundLine, "BT Module Factory Reset failed!", "MCU Factory Reset completed!"}));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - started, 3000u);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(amp->factoryResets(), (std::vector<uint8_t>{1, 0}));
+}
+
+TEST_F(ConsoleModes, AFailedControllerResetIsTheTasksResult)
+{
+    plugAmplifier();
+    clock->setOnSleep([this](int) { setAmplifierFaults([](auto& f) { f.answerCommand = 0x03; }); });
+    EXPECT_EQ(
+        runTask(factoryResetFromCommandLine),
+        (Lines{portLine, foundLine, "BT Module Factory Reset completed!", "MCU Factory Reset failed!"}));
+    EXPECT_FALSE(result);
+}
+
+TEST_F(ConsoleModes, PathFlashesTheFileWithOneProgressLinePerRecord)
+{
+    plugAmplifier();
+    const juce::File file = writeImageFile(temp.dir, 4 * 256);
+    EXPECT_EQ(runTask([&] { return updateFirmwareFromPath(file.getFullPathName().toStdString()); }),
+              (Lines{portLine, foundLine, "Updating: 25%", "Updating: 50%", "Updating: 75%", "Updating: 100%",
+                     "Firmware upgraded!"}));
+    EXPECT_TRUE(result);
+    juce::MemoryBlock image;
+    ASSERT_TRUE(file.loadFileAsData(image));
+    const auto* bytes = static_cast<const uint8_t*>(image.getData());
+    EXPECT_EQ(amp->bootloader().flash(), kxsim::MidiBytes(bytes, bytes + image.getSize()));
+    EXPECT_EQ(amp->bootloader().statusChanges(), (std::vector<uint8_t>{0, 1}));
+    // Both status changes restart the amplifier: closed, 5 s, opened again.
+    EXPECT_EQ(clock->sleeps(), (std::vector<int>{5000, 5000}));
+    EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
+}
+
+TEST_F(ConsoleModes, PathWithAnUnreadableFileFailsWithoutTouchingTheAmplifier)
+{
+    plugAmplifier();
+    for (const std::string& path :
+         {std::string(), temp.dir.getChildFile("missing.bin").getFullPathName().toStdString(),
+          temp.dir.getFullPathName().toStdString()})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(runTask([&] { return updateFirmwareFromPath(path); }),
+                  (Lines{portLine, foundLine, "Firmware upgrade failed!"}));
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(requestsAfterDiscovery().empty());
+        EXPECT_TRUE(amp->bootloader().statusChanges().empty());
+    }
+}
+
+TEST_F(ConsoleModes, PathReportsARefusedRecordAsFailure)
+{
+    plugAmplifier();
+    kxsim::SimulatedBootloader::Faults faults;
+    faults.refuseRecord = 1;
+    faults.refusals = 2;
+    amp->bootloader().setFaults(faults);
+    const juce::File file = writeImageFile(temp.dir, 4 * 256);
+    EXPECT_EQ(runTask([&] { return updateFirmwareFromPath(file.getFullPathName().toStdString()); }),
+              (Lines{portLine, foundLine, "Updating: 25%", "Firmware upgrade failed!"}));
+    EXPECT_FALSE(result);
+}
+
+TEST_F(ConsoleModes, BluetoothUpdateSwitchesTheModeAndReportsTheDownload)
+{
+    plugAmplifier();
+    using kxsim::FakeProduction;
+    scriptVendorLibrary({0,
+                         u"2.3.4",
+                         {FakeProduction::status(1), FakeProduction::progress(40, 100),
+                          FakeProduction::progress(100, 200), FakeProduction::completion(0, 300)}});
+    const std::string path = juce::File::getCurrentWorkingDirectory()
+                                 .getChildFile("ble_firmware.fw")
+                                 .getFullPathName()
+                                 .toStdString();
+    EXPECT_EQ(runTask(updateBluetoothModuleFromCommandLine),
+              (Lines{portLine, foundLine, "SetFwStatus as BT update mode completed!",
+                     "Start executing BT updater", "Set fw path in " + path, "Got fw version: 2.3.4",
+                     "BT update progress 40", "BT update progress 100", "BT firmware updated with result 0",
+                     "BT update firmware completed!", "Get result code again: 0"}));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(requestsAfterDiscovery(), std::vector<kxsim::MidiBytes>{setFwStatusMessage(2)});
+    EXPECT_EQ(clock->sleeps(), std::vector<int>{3000});
+    EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
+    EXPECT_EQ(bleEventListener.load(), nullptr);
+}
+
+TEST_F(ConsoleModes, BluetoothUpdateReportsTheModulesFailureCode)
+{
+    plugAmplifier();
+    using kxsim::FakeProduction;
+    scriptVendorLibrary({0, u"2.3.4", {FakeProduction::status(1), FakeProduction::completion(-4, 100)}});
+    const Lines lines = runTask(updateBluetoothModuleFromCommandLine);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
+              (Lines{"BT firmware updated with result -4", "BT update firmware failed with code -4"}));
+    // The task's result is the mode switch's, whatever the download did.
+    EXPECT_TRUE(result);
+}
+
+TEST_F(ConsoleModes, BluetoothUpdateWithARefusedFileStillTriesTheDownload)
+{
+    plugAmplifier();
+    using kxsim::FakeProduction;
+    scriptVendorLibrary({-3, u"", {}});
+    const Lines lines = runTask(updateBluetoothModuleFromCommandLine);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
+              (Lines{"Got fw version: -65535", "BT update firmware failed with code -2"}));
+}
+
+TEST_F(ConsoleModes, BluetoothUpdateWithoutTheVendorLibraryFailsTheDownload)
+{
+    plugAmplifier();
+    const Lines lines = runTask(updateBluetoothModuleFromCommandLine);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
+              (Lines{"Got fw version: ", "BT update firmware failed with code -1"}));
+}
+
+TEST(ConsoleListener, WritesProgressAndResultLines)
+{
+    AsnycBLEEventListenerLog listener;
+    testing::internal::CaptureStdout();
+    listener.onProgress(79);
+    listener.alsoMainController = true;
+    listener.onProgress(79);
+    listener.onProgress(80);
+    listener.onResult(-4);
+    EXPECT_EQ(splitLines(testing::internal::GetCapturedStdout()),
+              (Lines{"BT update progress 79", "BT update progress 39", "BT update progress 30",
+                     "BT firmware updated with result -4"}));
+    EXPECT_EQ(listener.result.load(), -4);
+}

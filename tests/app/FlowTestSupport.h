@@ -1,0 +1,130 @@
+#pragma once
+
+#include "app/FlowClock.h"
+#include "device/DeviceManager.h"
+#include "device/ble/VendorSeams.h"
+#include "sim/FakeProduction.h"
+#include "sim/SimulatedAmplifier.h"
+#include "tests/device/VirtualMidiFixture.h"
+#include "tests/device/ble/BLEDownloadFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace flowtest
+{
+// The flows' clock for tests: every sleep is recorded and moves a virtual millisecond counter on at
+// once; a hook may let the simulated amplifier catch up meanwhile, as the real pause would.
+class FakeFlowClock : public FlowClock
+{
+public:
+    uint32_t getMillisecondCounter() override { return now(); }
+    uint32_t getApproximateMillisecondCounter() override { return now(); }
+
+    void sleep(int milliseconds) override
+    {
+        std::function<void(int)> hook;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            sleepLog.push_back(milliseconds);
+            nowMs += static_cast<uint32_t>(milliseconds);
+            hook = onSleep;
+        }
+        if (hook)
+            hook(milliseconds);
+    }
+
+    uint32_t now() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return nowMs;
+    }
+    std::vector<int> sleeps() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return sleepLog;
+    }
+    void setOnSleep(std::function<void(int)> hook)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        onSleep = std::move(hook);
+    }
+
+private:
+    mutable std::mutex mutex;
+    uint32_t nowMs = 100000;
+    std::vector<int> sleepLog;
+    std::function<void(int)> onSleep;
+};
+
+inline std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// One simulated amplifier on the virtual MIDI ports, the fake clock installed, and the vendor
+// library's seams ready for a scripted fake; everything is put back at the end.
+class AmplifierFlowTest : public kxtest::VirtualMidiTest
+{
+protected:
+    void SetUp() override
+    {
+        VirtualMidiTest::SetUp();
+        clock = std::make_shared<FakeFlowClock>();
+        FlowClock::install(clock);
+        clock->setOnSleep([this](int) { letAmplifierCatchUp(); });
+    }
+
+    void TearDown() override
+    {
+        kx::DeviceManager::getInstance()->stopPolling();
+        kx::DeviceManager::getInstance()->disconnect();
+        kx::DeviceManager::getInstance()->setDevicesChangedCallback({});
+        setProductionFactory({});
+        setBLESleepFunction({});
+        FlowClock::install(nullptr);
+        amp.reset();
+        VirtualMidiTest::TearDown();
+    }
+
+    void plugAmplifier() { amp = std::make_unique<kxsim::SimulatedAmplifier>(*midi, kxtest::makeKey(0x40)); }
+
+    // Waits until the amplifier has handled everything sent to it (a restart included).
+    void letAmplifierCatchUp()
+    {
+        if (amp == nullptr)
+            return;
+        const int port = amp->outputPortId();
+        if (port >= 0)
+            amp->waitForHandled(midi->sentCount(port));
+    }
+
+    // The next vendor object runs this script; the download's sleeps run on its virtual clock.
+    void scriptVendorLibrary(kxsim::FakeProduction::Script script)
+    {
+        fake = bletest::installFakeProduction(std::move(script));
+    }
+
+    void setAmplifierFaults(void (*change)(kxsim::SimulatedAmplifier::Faults&))
+    {
+        kxsim::SimulatedAmplifier::Faults faults;
+        change(faults);
+        amp->setFaults(faults);
+    }
+
+    std::shared_ptr<FakeFlowClock> clock;
+    std::unique_ptr<kxsim::SimulatedAmplifier> amp;
+    kxsim::FakeProduction* fake = nullptr;
+    bletest::ScopedTempDir temp;
+};
+} // namespace flowtest
