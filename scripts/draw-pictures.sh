@@ -7,6 +7,8 @@ build=build/pictures
 [ -f "$build/build.ninja" ] || configure "$build" -DCMAKE_BUILD_TYPE=Release -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF
 cmake --build "$build" -j"$JOBS" --target kx_draw_pictures
 "$build/tools/ui/kx_draw_pictures" .
-# The small icon is stored Adam7-interlaced, still 8-bit RGBA.
+# The small icon is stored Adam7-interlaced, still 8-bit RGBA; without the date chunks a rerun gives
+# the same bytes.
 /usr/bin/convert resources/pictures/appIconSmall.png -interlace PNG -define png:color-type=6 \
+    -define png:exclude-chunks=date,time \
     -define png:bit-depth=8 resources/pictures/appIconSmall.png

@@ -2,6 +2,7 @@
 // Usage: kx_render_views <output folder>
 
 #include "app/ConnectedDeviceInfoView.h"
+#include "app/DeviceInfoEditView.h"
 #include "app/FirmwareUpdateProgressView.h"
 #include "app/InitialDeviceInfoView.h"
 #include "app/MessageToast.h"
@@ -44,6 +45,19 @@ void pumpMessages(int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
 }
+
+// The bar's stripes drift with the millisecond counter (one pixel per 15 ms, period twice the bar's
+// height): paint once so that the glyphs are cached, then wait for the start of a period, so that
+// every run writes the same picture.
+void waitForStripePhaseZero(juce::Component& view, int barHeight)
+{
+    juce::Image scratch(juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    juce::Graphics g(scratch);
+    view.paintEntireComponent(g, false);
+    const auto cycle = static_cast<juce::uint32>(15 * 2 * barHeight);
+    while (juce::Time::getMillisecondCounter() % cycle > 1)
+        juce::Thread::yield();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,6 +77,11 @@ int main(int argc, char** argv)
         ok &= render(view, 375, 445, folder.getChildFile("initial-device-info.png"));
     }
     {
+        DeviceInfoEditView row("Serial Number");
+        row.setValue("TM1-2403-00172");
+        ok &= render(row, 375, 70, folder.getChildFile("device-info-row.png"));
+    }
+    {
         ConnectedDeviceInfoView view;
         const char* values[] = {"TM1-2403-00172", "1.10.2.60 -> 1.11.2.75", "2.1.4 -> 2.2.0"};
         for (int i = 0; i < 3; ++i)
@@ -75,6 +94,7 @@ int main(int argc, char** argv)
         view.setProgress(0.42);
         // The bar follows the value on its own timer.
         pumpMessages(1500);
+        waitForStripePhaseZero(view, view.progressBar->getHeight());
         ok &= render(view, 375, 445, folder.getChildFile("firmware-update-progress.png"));
     }
     {
