@@ -128,6 +128,17 @@ TEST(Views, troubleshootingPagePaintsBulletsDividerAndAnAccentRim)
     EXPECT_EQ(image.getPixelAt(40, 420).getARGB(), 0xffe4af09u) << "go-back pill";
 }
 
+TEST(Views, aClickOnTheReinstallRimMissesTheButtonAndOneInsideReachesIt)
+{
+    TroubleshootingPageView view;
+    view.setSize(275, 647);
+    view.setVisible(true);
+    for (auto [x, y] : {std::pair{0, 545}, std::pair{137, 545}, std::pair{274, 565}, std::pair{137, 584}})
+        EXPECT_EQ(view.getComponentAt(x, y), view.reinstallOutline.get()) << x << ", " << y;
+    for (auto [x, y] : {std::pair{1, 546}, std::pair{137, 565}, std::pair{273, 583}})
+        EXPECT_EQ(view.getComponentAt(x, y), view.reinstallButton.get()) << x << ", " << y;
+}
+
 TEST(Views, goBackCaptionStaysInTheLookAndFeelsOffColourUntilToggledOn)
 {
     TroubleshootingPageView view;
