@@ -1,0 +1,30 @@
+#include "app/StateTicket.h"
+
+#include "app/MainComponent.h"
+
+#include <utility>
+
+StateTicket::StateTicket(MainComponent* mainComponentToUse, uint64_t serial)
+    : mainComponent(mainComponentToUse), stateSerial(serial)
+{
+}
+
+bool StateTicket::isCurrent() const
+{
+    return mainComponent != nullptr && mainComponent->isCurrentStateSerial(stateSerial);
+}
+
+MainComponent* StateTicket::getMainComponent() const
+{
+    return mainComponent.getComponent();
+}
+
+bool StateTicket::callAsync(std::function<void()> fn) const
+{
+    return juce::MessageManager::callAsync(
+        [ticket = *this, fn = std::move(fn)]
+        {
+            if (ticket.isCurrent())
+                fn();
+        });
+}
