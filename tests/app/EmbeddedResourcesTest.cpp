@@ -125,13 +125,16 @@ TEST(EmbeddedFaces, eachFaceLoadsAsRobotoInItsStyle)
     }
 }
 
-TEST(EmbeddedResources, theNameListsHoldEveryPictureAndFaceUnderItsNames)
+TEST(EmbeddedResources, theNameListsHoldEveryResourceUnderItsNames)
 {
     const std::pair<std::string, std::string> others[] = {
         {"RobotoRegular_ttf", "Roboto-Regular.ttf"},
         {"RobotoMedium_ttf", "Roboto-Medium.ttf"},
         {"RobotoBold_ttf", "Roboto-Bold.ttf"},
+        {"Checksumed_vorra_10_speaker_bin", "Checksumed_vorra_10_speaker.bin"},
+        {"Checksumed_vorra_10_speaker_GD32_bin", "Checksumed_vorra_10_speaker_GD32.bin"},
     };
+    EXPECT_EQ(BinaryData::namedResourceListSize, 14) << "nine pictures, three faces, two images";
     auto expectListed = [](const std::string& name, const std::string& fileName)
     {
         bool found = false;
