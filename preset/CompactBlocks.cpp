@@ -198,7 +198,8 @@ Json::Value readCompactBlock(const uint8_t* base, size_t size, size_t& cursor)
 
     Json::Value params;
     if (isToneMatchingLayout(header))
-        params = readToneMatchingParams(base, size, in.pos, header.wordCount);
+        // A word count of 0 cannot hold the length word; read the array anyway, as the generic layout does.
+        params = readToneMatchingParams(base, size, in.pos, std::max<int32_t>(header.wordCount, 1));
     else if (!readGenericParams(in, header, params))
         params = Json::Value();
     if (params.isNull())

@@ -22,7 +22,9 @@ TEST(ModuleKeyTables, EveryIdFrom0To50But31IsKnownAndMapsBackToItsKey)
         const bool known = id >= 0 && id <= 50 && id != 31;
         ASSERT_EQ(keyById.count(id), known ? 1u : 0u) << id;
         if (known && id != 17 && id != 18)
+        {
             EXPECT_EQ(getModuleIdByKeyTable().at(keyById.at(id)), id);
+        }
     }
 }
 

@@ -100,7 +100,9 @@ TEST(TaggedBlocks, ToneMatchingArraysArePaddedTo2048ByBlockOrByParamId)
         ASSERT_EQ(values.size(), c.expectedSize) << int(c.paramId);
         EXPECT_EQ(values[9], 10.0);
         if (c.expectedSize == 2048)
+        {
             EXPECT_EQ(values[2047], 0.0);
+        }
     }
 }
 
