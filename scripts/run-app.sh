@@ -6,10 +6,14 @@ bash scripts/install-deps.sh
 source scripts/env.sh
 mkdir -p build
 configure build/release -DCMAKE_BUILD_TYPE=Release -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF
-cmake --build build/release -j"$JOBS"
+cmake --build build/release -j"$JOBS" --target VorraTemoFirmwareUpdater
 app=build/release/app/VorraTemoFirmwareUpdater
-if [ -x "$app" ]; then
-    exec "$app" "$@"
+case "${1:-}" in
+    --path|--reset|--bt|--python) exec "$app" "$@" ;;
+esac
+if [ -z "${DISPLAY:-}" ]; then
+    # The window needs an X display; without one it opens on a virtual display (Xvfb).
+    echo "No DISPLAY: the window opens on a virtual display (xvfb-run); stop it with Ctrl-C." >&2
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$app" "$@"
 fi
-echo "The updater application is not built yet; what is there:"
-ls build/release/*.a build/release/*/*.a 2>/dev/null
+exec "$app" "$@"

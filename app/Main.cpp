@@ -1,0 +1,3 @@
+#include "app/AmbrelFwUpgradeLauncherApplication.h"
+
+START_JUCE_APPLICATION(AmbrelFwUpgradeLauncherApplication)
