@@ -2,6 +2,7 @@
 
 #include "app/ConnectedAppState.h"
 #include "app/ConnectingAppState.h"
+#include "app/FirmwareUpdateFlow.h"
 #include "app/InitialAppStates.h"
 #include "app/UiConstants.h"
 #include "app/UpdateResultAppState.h"
@@ -259,7 +260,7 @@ void MainComponent::buttonClicked(juce::Button* button)
     }
     else if (button == connectedDeviceInfoView->updateButton.get())
     {
-        // GAP: VorraTemoFwCheckingAppState (firmware update flow) is added once its header lands.
+        setState(std::make_unique<VorraTemoFwCheckingAppState>());
     }
     else if (button == connectedDeviceInfoView->cancelButton.get())
     {
