@@ -2,6 +2,8 @@
 #include "device/FirmwareImages.h"
 #include "device/FirmwareUpdateSession.h"
 #include "device/KXUsbMidiTz.h"
+#include "device/SysExFrame.h"
+#include "sim/BootloaderMessages.h"
 #include "tests/device/VirtualMidiFixture.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,52 @@ void PrintTo(const EmbeddedImage& image, std::ostream* os)
 }
 } // namespace
 
+// The end-to-end comparison is only as good as the simulated amplifier's own checks of each record.
+TEST(SimulatedBootloaderRecords, OnlyWellFormedRecordsAreStored)
+{
+    auto record = [](uint32_t offset, uint8_t sumDelta)
+    {
+        MidiBytes data(257);
+        for (size_t i = 0; i < 256; ++i)
+            data[i] = static_cast<uint8_t>(i * 31 + 7);
+        for (size_t i = 0; i < 256; ++i)
+            data[256] = static_cast<uint8_t>(data[256] + data[i]);
+        data[256] = static_cast<uint8_t>(data[256] + sumDelta);
+        MidiBytes args{static_cast<uint8_t>(offset & 0x7F), static_cast<uint8_t>((offset >> 7) & 0x7F),
+                       static_cast<uint8_t>((offset >> 14) & 0x7F), static_cast<uint8_t>((offset >> 21) & 0x7F)};
+        MidiBytes packed(294);
+        pack7Bit(packed.data(), data.data(), 257);
+        args.insert(args.end(), packed.begin(), packed.end());
+        return kxtest::rawMessage("WriteFlash", args);
+    };
+    struct Case
+    {
+        const char* what;
+        MidiBytes message;
+        uint8_t result;
+    };
+    MidiBytes highOffsetGroup = record(512, 0);
+    highOffsetGroup[12] |= 0x80;
+    MidiBytes cutShort = record(512, 0);
+    cutShort.erase(cutShort.end() - 2);
+    const Case cases[] = {
+        {"good record", record(512, 0), 1},
+        {"wrong sum", record(512, 1), 2},
+        {"offset not on a record boundary", record(513, 0), 2},
+        {"offset group with its high bit set", highOffsetGroup, 2},
+        {"one byte short", cutShort, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SimulatedBootloader bootloader;
+        const auto reaction = bootloader.handle(c.message);
+        ASSERT_EQ(reaction.answers.size(), 1u) << c.what;
+        ASSERT_EQ(reaction.answers[0].size(), 20u) << c.what;
+        EXPECT_EQ(reaction.answers[0][18], c.result) << c.what;
+        EXPECT_EQ(bootloader.flash().size(), c.result == 1 ? 768u : 0u) << c.what;
+    }
+}
+
 TEST_P(EmbeddedImageFlash, LeavesTheImageInTheAmplifiersFlash)
 {
     const MidiBytes image = bytesOf(GetParam().image());
@@ -280,6 +328,48 @@ TEST_F(FirmwareFlashEndToEnd, ARestartedAmplifierThatIsNotReopenedAnswersNothing
     EXPECT_FALSE(flash(smallImage()));
     EXPECT_EQ(session.error, 14);
 }
+
+// An amplifier that stops answering one message; each case waits the full 3000 ms once.
+struct Unanswered
+{
+    const char* name;
+    void (*change)(SimulatedBootloader::Faults&);
+    int error;
+    int acceptedRecords;
+    std::vector<uint8_t> statusChanges;
+};
+
+void PrintTo(const Unanswered& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnansweredDuringFlash : public FirmwareFlashEndToEnd, public ::testing::WithParamInterface<Unanswered>
+{
+};
+
+TEST_P(UnansweredDuringFlash, EndsWithTheCodeOfItsStep)
+{
+    setBootloaderFaults(GetParam().change);
+    EXPECT_FALSE(flash(smallImage()));
+    EXPECT_EQ(session.error, GetParam().error);
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), GetParam().acceptedRecords);
+    EXPECT_EQ(progress.size(), static_cast<size_t>(GetParam().acceptedRecords));
+    EXPECT_EQ(amp->bootloader().statusChanges(), GetParam().statusChanges);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, UnansweredDuringFlash,
+    ::testing::Values(Unanswered{"statusQuery", [](SimulatedBootloader::Faults& f) { f.noAnswerTo = "GetFwStatus"; },
+                                 11, 0, {}},
+                      Unanswered{"sixthRecord",
+                                 [](SimulatedBootloader::Faults& f)
+                                 {
+                                     f.noAnswerTo = "WriteFlash";
+                                     f.noAnswerAtRecord = 5;
+                                 },
+                                 16, 5, {0}}),
+    [](const ::testing::TestParamInfo<Unanswered>& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareFlashEndToEnd, NoAnswerToTheInformationReadGivesCode14)
 {

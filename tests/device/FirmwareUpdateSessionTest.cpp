@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <numeric>
@@ -202,6 +203,25 @@ TEST_F(FirmwareUpdate, AStatusAnswerDuringARecordWaitIsSkipped)
     EXPECT_EQ(observer.progress.back(), 100);
 }
 
+// The result byte sits at 18; an answer that ends before it carries no result and is not taken for one.
+TEST_F(FirmwareUpdate, ARecordAnswerTooShortForItsResultIsSkipped)
+{
+    device.on("WriteFlash", {kxtest::rawMessage("RetWriteFlash", {0, 0, 0, 0}), kxtest::retWriteFlash(1)});
+    ASSERT_TRUE(flash(patternImage(600)));
+    EXPECT_EQ(sent("WriteFlash").size(), 3u);
+    EXPECT_EQ(observer.progress, (std::vector<int>{42, 85, 100}));
+}
+
+TEST_F(FirmwareUpdate, ThePausesAreSleptAtTheirSteps)
+{
+    // Three step pauses and one record pause per record; only the lower bound is checked.
+    session.stepPauseMs = 40;
+    session.recordPauseMs = 20;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(flash(patternImage(300)));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3 * 40 + 2 * 20));
+}
+
 TEST_F(FirmwareUpdate, AnEmptyImageSendsNoRecordButStillFinishes)
 {
     ASSERT_TRUE(flash({}, 1));
@@ -362,6 +382,18 @@ TEST_F(FirmwareUpdateFromFile, FlashesTheFileContents)
     flashed.resize(image.size());
     EXPECT_EQ(flashed, image);
     EXPECT_EQ(observer.progress.back(), 100);
+}
+
+TEST_F(FirmwareUpdateFromFile, AnEmptyFileSendsNoRecordButStillFinishes)
+{
+    std::ofstream(filePath, std::ios::binary).close();
+    session.readImageFromFile = true;
+    session.path = filePath;
+    ASSERT_TRUE(flash({}, 1)) << "error " << session.error;
+    EXPECT_EQ(sentNames(),
+              (std::vector<std::string>{"GetFwStatus", "SetFwStatus0", "GetFwInfo", "SetFwStatus1"}));
+    EXPECT_TRUE(observer.progress.empty());
+    EXPECT_EQ(observer.finishedCalls, 1);
 }
 
 TEST_F(FirmwareUpdateFromFile, AMissingFileGivesCode15AfterTheSwitchToUpdateMode)
