@@ -54,9 +54,10 @@ public:
             return;
         midiInputNames = listMidiInputs();
         lastDeviceList = list;
-        // Nothing to tell without a listener; the change stays recorded.
-        if (devicesChanged)
-            devicesChanged(owner);
+        // Nothing to tell without a listener; the change stays recorded. Called through a copy: a
+        // listener that installs another one must not destroy itself while it runs.
+        if (const DevicesChangedCallback callback = devicesChanged)
+            callback(owner);
     }
 
     std::unique_ptr<KXUsbMidiTz> currentDevice;

@@ -99,6 +99,27 @@ TEST_F(DeviceManagerTest, aChangeWithoutACallbackIsRecordedQuietly)
     EXPECT_EQ(callbacks, 0) << "the change was already recorded";
 }
 
+// A screen's listener may hand over to the next screen's from inside the call; the running one must
+// stay alive to its end (its captures live in the std::function's heap block).
+TEST_F(DeviceManagerTest, aCallbackThatInstallsAnotherRunsToItsEnd)
+{
+    SimulatedAmplifier amp(*midi, makeKey(0x28));
+    std::vector<std::string> calls;
+    const std::string name = "the listener of the first screen, longer than any small buffer";
+    manager.setDevicesChangedCallback(
+        [this, &calls, name](kx::DeviceManager*)
+        {
+            manager.setDevicesChangedCallback([&calls](kx::DeviceManager*) { calls.push_back("second"); });
+            calls.push_back(name);
+        });
+    manager.pollNow();
+    ASSERT_EQ(calls, std::vector<std::string>{name});
+
+    amp.unplug();
+    manager.pollNow();
+    EXPECT_EQ(calls.back(), "second");
+}
+
 TEST_F(DeviceManagerTest, pollingTicksOnTheMessageLoopEvery2000Ms)
 {
     countCallbacks();
@@ -168,6 +189,37 @@ TEST_F(DeviceManagerTest, disconnectClosesTheCurrentDeviceAndWithoutOneDoesNothi
     manager.disconnect();
     EXPECT_EQ(manager.getCurrentDevice(), nullptr);
     EXPECT_EQ(midi->openHandleCount(amp.inputPortId()) + midi->openHandleCount(amp.outputPortId()), 0);
+}
+
+// After the application has asked to quit, JUCE refuses every call onto the message thread: a
+// connecting worker must come back at once with nothing found and nothing opened. Runs in a child
+// process because the quit request cannot be taken back.
+TEST_F(DeviceManagerTest, afterQuitAWorkerFindsNothingOpensNothingAndReturns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SimulatedAmplifier amp(*midi, makeKey(0x88));
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+            const bool quiet = std::async(std::launch::async,
+                                          [&]
+                                          {
+                                              ::testing::internal::CaptureStdout();
+                                              const int32_t found = manager.rescan();
+                                              ::testing::internal::GetCapturedStdout();
+                                              // As if an earlier scan had found it.
+                                              kxtest::setRegistry({entryFor(amp)});
+                                              const KXUsbMidiTz* device = manager.connect(amp.getKey());
+                                              return found == 0 && device == nullptr &&
+                                                     manager.getCurrentDevice() == nullptr;
+                                          })
+                                   .get();
+            const bool untouched = amp.receivedMessages().empty() &&
+                                   midi->successfulOpenCount(amp.inputPortId()) == 0 &&
+                                   midi->successfulOpenCount(amp.outputPortId()) == 0;
+            std::_Exit(quiet && untouched ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DeviceManagerInstance, everyThreadGetsTheSameManager)

@@ -150,6 +150,9 @@ struct IgnoredAnswer
 const IgnoredAnswer answerCases[] = {
     {"pastTheProbeWait", [](auto& f) { f.answerDelayMs = 1300; }, 0},
     {"subCommand11", [](auto& f) { f.answerSubCommand = 0x11; }, 0},
+    {"wrongCommand", [](auto& f) { f.answerCommand = 0x04; }, 0},
+    {"afterNoise", [](auto& f) { f.noiseBefore = true; }, 1},
+    {"afterALoneStart", [](auto& f) { f.loneStartBefore = true; }, 1},
     {"duplicateAnswer", [](auto& f) { f.answerCopies = 2; }, 1},
     {"longerThan1024Bytes", [](auto& f) { f.answerPadding = 1000; }, 1},
 };
@@ -181,19 +184,28 @@ namespace
 {
 kxsim::VirtualMidiBackend* backendToBreak = nullptr;
 int portToBreak = 0;
+DeviceKey keyToBreak;
 
-void breakPortOnAnswer(DeviceEntry*)
+void breakPortOnAnswer(DeviceEntry* entry)
 {
-    backendToBreak->setOpenFails(portToBreak, true);
+    if (entry->key == keyToBreak)
+        backendToBreak->setOpenFails(portToBreak, true);
 }
+
+// Which of the amplifier's ports stops opening once it has answered.
+class ScanCheckTest : public DeviceScanTest, public ::testing::WithParamInterface<bool>
+{
+};
 } // namespace
 
-TEST_F(DeviceScanTest, anAmplifierWhosePortsNoLongerOpenIsDroppedByTheCheck)
+TEST_P(ScanCheckTest, anAmplifierWhosePortsNoLongerOpenIsDroppedByTheCheck)
 {
+    const bool breakOutput = GetParam();
     SimulatedAmplifier kept(*midi, makeKey(0x70), "Vorra Temo 1");
     SimulatedAmplifier dropped(*midi, makeKey(0x78), "Vorra Temo 2");
     backendToBreak = &*midi;
-    portToBreak = dropped.inputPortId();
+    portToBreak = breakOutput ? dropped.outputPortId() : dropped.inputPortId();
+    keyToBreak = dropped.getKey();
     deviceManagerCallback.deviceFoundHook = breakPortOnAnswer;
 
     scanForDevices("Vorra");
@@ -202,8 +214,12 @@ TEST_F(DeviceScanTest, anAmplifierWhosePortsNoLongerOpenIsDroppedByTheCheck)
     const auto entries = copyDeviceEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].key, kept.getKey());
-    EXPECT_EQ(midi->successfulOpenCount(dropped.inputPortId()), 1) << "opened by the scan only";
+    EXPECT_EQ(midi->successfulOpenCount(portToBreak), 1) << "opened by the scan only";
+    EXPECT_EQ(midi->openHandleCount(dropped.inputPortId()) + midi->openHandleCount(dropped.outputPortId()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Check, ScanCheckTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "output" : "input"; });
 
 TEST_F(DeviceScanTest, aScanFromAWorkerWaitsForOneInProgress)
 {
