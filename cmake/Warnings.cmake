@@ -5,7 +5,6 @@ endfunction()
 
 # One test executable per source folder; every .cpp in the folder belongs to it.
 # kx_add_test_suite(<name> <folder> LIBS <libs...> [LABELS <labels...>])
-# The label "tsan" puts a suite into the ThreadSanitizer run of scripts/run-tests.sh.
 function(kx_add_test_suite name folder)
     cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: plain, ASan+UBSan, TSan (threaded parts) and the bounded fuzz runs.
+# Builds and runs the whole test suite: plain, ASan+UBSan, TSan and the bounded fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -18,11 +18,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan -j"$JOBS" --output-on-failure --timeout 600
 
-echo "== threaded tests under ThreadSanitizer"
-configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DTSAN=ON -DKX_BUILD_BENCH=OFF -DKX_BUILD_APP=OFF
+echo "== tests under ThreadSanitizer"
+configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DTSAN=ON -DKX_BUILD_BENCH=OFF
 cmake --build build/tsan -j"$JOBS"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir build/tsan -j"$JOBS" --output-on-failure --timeout 600 -L tsan
+    ctest --test-dir build/tsan -j"$JOBS" --output-on-failure --timeout 600
 
 echo "== bounded fuzz runs"
 CC=clang CXX=clang++ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON \
