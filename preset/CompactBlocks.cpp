@@ -124,6 +124,19 @@ bool readGenericParams(SpanCursor& in, const CompactBlockHeader& header, Json::V
     return header.hasArray == 0 || readArrayParam(in, int32_t(scalars), params);
 }
 
+bool isWrittenParam(const Json::Value& param)
+{
+    return param.isMember("id") && param.isMember("value");
+}
+
+bool holdsArrayParam(const Json::Value& params)
+{
+    for (const auto& param : params)
+        if (isWrittenParam(param) && param["value"].isArray())
+            return true;
+    return false;
+}
+
 // Steps over a block's values by the same layout rules the readers use.
 bool skipBlockValues(SpanCursor& in, const CompactBlockHeader& header)
 {
@@ -247,8 +260,10 @@ bool writeCompactBlock(uint8_t* buffer, size_t capacity, const Json::Value& item
     const auto id = idByKey.find(item["id"].asString());
     if (id == idByKey.end() || !isWritableBlockItem(item))
         return false;
-    const bool toneMatching = id->second == toneMatchingModuleId;
-    const Json::Value params = toneMatching ? moveToneMatchingParam100(item["params"]) : item["params"];
+    // Without an array a tone-matching block has the generic layout, where ids are positions: moving
+    // parameter 100 there would only put its value where the reader expects parameter 1.
+    const bool toneLayout = id->second == toneMatchingModuleId && holdsArrayParam(item["params"]);
+    const Json::Value params = toneLayout ? moveToneMatchingParam100(item["params"]) : item["params"];
 
     std::vector<uint8_t> block(4);
     CompactBlockHeader header;
@@ -259,7 +274,7 @@ bool writeCompactBlock(uint8_t* buffer, size_t capacity, const Json::Value& item
     for (Json::ArrayIndex p = 0; p < params.size(); ++p)
     {
         const Json::Value& param = params[p];
-        if (!param.isMember("id") || !param.isMember("value"))
+        if (!isWrittenParam(param))
             continue;
         const Json::Value& value = param["value"];
         arrayIsLast = value.isArray();
@@ -278,7 +293,7 @@ bool writeCompactBlock(uint8_t* buffer, size_t capacity, const Json::Value& item
         ++header.wordCount;
     }
     // The readers tell where the array stands by the layout alone.
-    if (header.hasArray != 0 && !(toneMatching ? arrayIsFirst : arrayIsLast))
+    if (header.hasArray != 0 && !(toneLayout ? arrayIsFirst : arrayIsLast))
         return false;
     if (cursor > capacity || capacity - cursor < block.size())
         return false;

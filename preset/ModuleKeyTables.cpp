@@ -36,23 +36,23 @@ const std::vector<std::pair<int32_t, const char*>>& moduleKeyList()
 
 const ModuleIdByKey& getModuleIdByKeyTable()
 {
-    static const ModuleIdByKey table = [] {
-        ModuleIdByKey t;
+    static const ModuleIdByKey moduleIdByKey = [] {
+        ModuleIdByKey table;
         for (const auto& [id, key] : moduleKeyList())
-            t.emplace(key, id);
-        return t;
+            table.emplace(key, id);
+        return table;
     }();
-    return table;
+    return moduleIdByKey;
 }
 
 const ModuleKeyById& getModuleKeyByIdTable()
 {
-    static const ModuleKeyById table = [] {
-        ModuleKeyById t;
+    static const ModuleKeyById moduleKeyById = [] {
+        ModuleKeyById table;
         for (const auto& [id, key] : moduleKeyList())
-            t.emplace(id, key);
-        return t;
+            table.emplace(id, key);
+        return table;
     }();
-    return table;
+    return moduleKeyById;
 }
 } // namespace kxpreset

@@ -209,6 +209,27 @@ TEST(CompactBlocks, BlocksReadBackAreWrittenAsTheyWere)
     }
 }
 
+TEST(CompactBlocks, ToneMatchingItemWithoutAnArrayKeepsItsParamsWhereTheyStand)
+{
+    // Read back in the generic layout, a moved parameter 100 would come back as parameter 1.
+    Json::Value params(Json::arrayValue);
+    for (int id = 0; id <= 101; ++id)
+    {
+        Json::Value param;
+        param["id"] = id;
+        param["value"] = id + 0.5;
+        params.append(param);
+    }
+    Json::Value item = parseJson(R"({"id":"trel.toneMatching","isActive":true})");
+    item["params"] = params;
+
+    const auto written = writeBlock(item);
+    ASSERT_TRUE(written.ok);
+    size_t cursor = 0;
+    const Json::Value back = readBlock(written.bytes, cursor);
+    EXPECT_EQ(back["params"], params);
+}
+
 TEST(CompactBlocks, BlockIsWrittenOnlyWhenItFitsTheCapacity)
 {
     const Json::Value item = parseJson(R"({"id":"trel.reverb","isActive":true,"params":[

@@ -285,6 +285,13 @@ TEST(Lzw, WidthSearchStopsAtTheFirstStreamSmallerThanItsDictionary)
     EXPECT_EQ(trace, formatLzwTraceLine(9, compressed(input, 9).size(), false, 0) + "\n");
     EXPECT_EQ(stream, compressed(input, 9));
 
+    LzwOptions timed{true, true, 9, 9};
+    ::testing::internal::CaptureStdout();
+    lzwCompress(timed, input, stream);
+    const std::string timedTrace = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(timedTrace.rfind(formatLzwTraceLine(9, stream.size(), false, 0) + "  (", 0), 0u) << timedTrace;
+    EXPECT_EQ(timedTrace.substr(timedTrace.size() - 10), " seconds)\n") << timedTrace;
+
     LzwOptions defaults;
     lzwCompress(defaults, input, stream);
     EXPECT_EQ(defaults.maxBits, 16u);
