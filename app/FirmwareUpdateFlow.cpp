@@ -15,6 +15,7 @@
 
 #include "BinaryData.h"
 
+#include <algorithm>
 #include <iostream>
 
 std::atomic<bool> mcuUpdateSelected{false};
@@ -248,8 +249,10 @@ void setUpdateProgressPercent(MainComponent* mainComponent, int percent)
 void tickReconnectProgress(MainComponent* mainComponent)
 {
     const double progress = mainComponent->progressView->progress;
+    // Capped: added steps of 0.01 land just below 0.5 and would otherwise step over it.
     if (progress < reconnectProgressCeiling)
-        mainComponent->progressView->setProgress(progress + reconnectProgressStep);
+        mainComponent->progressView->setProgress(
+            std::min(progress + reconnectProgressStep, reconnectProgressCeiling));
 }
 
 void reportUpdateProgress(KXDevice*, FirmwareUpdateSession*, int percent, void* user)

@@ -99,14 +99,23 @@ protected:
 
     void plugAmplifier() { amp = std::make_unique<kxsim::SimulatedAmplifier>(*midi, kxtest::makeKey(0x40)); }
 
-    // Waits until the amplifier has handled everything sent to it (a restart included).
+    // The amplifier leaves USB; what was sent to its ports so far stays counted.
+    void unplugAmplifier()
+    {
+        const int port = amp->outputPortId();
+        if (port >= 0)
+            sentToEarlierPorts += midi->sentCount(port);
+        amp->unplug();
+    }
+
+    // Waits until the amplifier has handled everything sent to it (a restart included), on its
+    // current ports and on those it had before it was last unplugged.
     void letAmplifierCatchUp()
     {
         if (amp == nullptr)
             return;
         const int port = amp->outputPortId();
-        if (port >= 0)
-            amp->waitForHandled(midi->sentCount(port));
+        amp->waitForHandled(sentToEarlierPorts + (port >= 0 ? midi->sentCount(port) : 0));
     }
 
     // The next vendor object runs this script; the download's sleeps run on its virtual clock.
@@ -126,5 +135,6 @@ protected:
     std::unique_ptr<kxsim::SimulatedAmplifier> amp;
     kxsim::FakeProduction* fake = nullptr;
     bletest::ScopedTempDir temp;
+    size_t sentToEarlierPorts = 0;
 };
 } // namespace flowtest

@@ -1,0 +1,398 @@
+#include "app/FirmwareUpdateFlow.h"
+#include "app/InitialAppStates.h"
+#include "app/MainComponent.h"
+#include "app/UpdateResultAppState.h"
+#include "device/DeviceManager.h"
+#include "device/FirmwareImages.h"
+#include "device/MessageThread.h"
+#include "support/MessageLoop.h"
+#include "tests/app/FlowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+using kxsim::FakeProduction;
+using kxsim::MidiBytes;
+
+namespace
+{
+kx::DeviceManager& manager()
+{
+    return *kx::DeviceManager::getInstance();
+}
+
+MidiBytes flashedForm(const FirmwareImage& image)
+{
+    MidiBytes bytes(image.data, image.data + image.size);
+    bytes.resize((bytes.size() + 255) / 256 * 256, 0);
+    return bytes;
+}
+
+int countLinesStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+}
+
+// A module that is ready, reports progress and completes with this result.
+FakeProduction::Script moduleScript(int completion, std::vector<FakeProduction::Event> progress = {})
+{
+    FakeProduction::Script script{0, u"2.0", {FakeProduction::status(1)}};
+    for (auto& event : progress)
+        script.events.push_back(event);
+    script.events.push_back(FakeProduction::completion(completion, 1000));
+    return script;
+}
+
+// The update flow in a main component, on the simulated amplifier and the fake vendor library. The
+// amplifier leaves USB when it enters its Bluetooth-update mode and, if asked, comes back (in normal
+// operation) during one of the 4000-ms checks, which then also make the polling step that sees it.
+class FirmwareUpdateFlowTest : public flowtest::AmplifierFlowTest
+{
+protected:
+    void SetUp() override
+    {
+        AmplifierFlowTest::SetUp();
+        plugAmplifier();
+        mainComponent = std::make_unique<MainComponent>();
+        component = mainComponent.get();
+        // The initial screen's polling would see the amplifier and start connecting.
+        manager().stopPolling();
+        clock->setOnSleep([this](int ms) { onFlowSleep(ms); });
+    }
+
+    void TearDown() override
+    {
+        mainComponent.reset();
+        AmplifierFlowTest::TearDown();
+    }
+
+    // The connected-device screen as the check leaves it, with the amplifier connected.
+    void showConnectedDevice(const std::string& serial, const std::string& firmwareRow,
+                             const std::string& bluetoothRow, int32_t deviceKind)
+    {
+        kxtest::setRegistry({entryFor(*amp)});
+        ASSERT_NE(manager().connect(amp->getKey()), nullptr);
+        const auto& rows = mainComponent->connectedDeviceInfoView->infoRows;
+        rows[0]->valueLabel->setText(serial, juce::dontSendNotification);
+        rows[1]->valueLabel->setText(firmwareRow, juce::dontSendNotification);
+        rows[2]->valueLabel->setText(bluetoothRow, juce::dontSendNotification);
+        mainComponent->deviceKind = deviceKind;
+    }
+
+    // Runs the updating state to its result screen; its console lines are kept in lines.
+    UpdateResultAppState* runUpdate()
+    {
+        testing::internal::CaptureStdout();
+        mainComponent->setState(std::make_unique<VorraTemoFwUpdatingAppState>());
+        kxtest::pumpUntil([this] { return currentResult() != nullptr; }, 60000);
+        lines = flowtest::splitLines(testing::internal::GetCapturedStdout());
+        return currentResult();
+    }
+
+    UpdateResultAppState* currentResult() const
+    {
+        return dynamic_cast<UpdateResultAppState*>(mainComponent->getCurrentState());
+    }
+
+    void onFlowSleep(int ms)
+    {
+        letAmplifierCatchUp();
+        if (ms == 3000)
+            unplugAmplifier();
+        if (ms == 4000)
+        {
+            // The progress that the previous checks' ticks left, read where they ran.
+            // (The component itself: the pointer holder is already null while the window closes.)
+            kx::runOnMessageThread([this] { progressAtChecks.push_back(component->progressView->progress); });
+            ++checks;
+            if (onCheck)
+                onCheck(checks);
+            if (checks == returnAtCheck)
+            {
+                amp->bootloader().setStatus(1);
+                amp->plug();
+                kx::runOnMessageThread([] { manager().pollNow(); });
+            }
+        }
+    }
+
+    int sleepsOf(int ms) const
+    {
+        const auto sleeps = clock->sleeps();
+        return static_cast<int>(std::count(sleeps.begin(), sleeps.end(), ms));
+    }
+
+    std::unique_ptr<MainComponent> mainComponent;
+    MainComponent* component = nullptr;
+    std::vector<std::string> lines;
+    std::vector<double> progressAtChecks;
+    int checks = 0;
+    int returnAtCheck = 1;
+    std::function<void(int)> onCheck; // on the worker, in each 4000-ms check
+};
+} // namespace
+
+TEST_F(FirmwareUpdateFlowTest, MainControllerOnlyFlashesWithoutTheBluetoothPart)
+{
+    showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "2.0", 22);
+    UpdateResultAppState* result = runUpdate();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->kind, 0);
+    EXPECT_EQ(result->code, 0);
+    EXPECT_EQ(mainComponent->messageToast->label->getText(), "Your firmware is up-to-date.");
+    EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, 1.0);
+    EXPECT_TRUE(amp->bootloader().flash() == flashedForm(firmwareImageB()));
+    EXPECT_EQ(amp->bootloader().statusChanges(), (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(clock->sleeps(), (std::vector<int>{5000, 5000}));
+    EXPECT_EQ(countLinesStartingWith(lines, "Updating: "), 2904);
+    EXPECT_EQ(lines.back(), "Updating: 100%");
+    EXPECT_FALSE(manager().isPolling());
+}
+
+TEST_F(FirmwareUpdateFlowTest, BluetoothOnlyDownloadsAndLeavesTheControllerAlone)
+{
+    showConnectedDevice("VT2026120001", "1.11.2.75", "1.0 -> 2.0", 20);
+    scriptVendorLibrary(moduleScript(0, {FakeProduction::progress(55, 100)}));
+    UpdateResultAppState* result = runUpdate();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->kind, 0);
+    EXPECT_EQ(result->code, 0);
+    EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, 0.55);
+    EXPECT_EQ(amp->bootloader().statusChanges(), std::vector<uint8_t>{2});
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), 0);
+    EXPECT_EQ(clock->sleeps(), std::vector<int>{3000});
+    EXPECT_EQ(manager().getCurrentDevice(), nullptr);
+    EXPECT_FALSE(manager().isPolling());
+}
+
+TEST_F(FirmwareUpdateFlowTest, BothPartsReconnectTheReturningAmplifierAndFlashIt)
+{
+    showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "1.0 -> 2.0", 20);
+    returnAtCheck = 2;
+    scriptVendorLibrary(moduleScript(0, {FakeProduction::progress(100, 100)}));
+    UpdateResultAppState* result = runUpdate();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->kind, 0);
+    EXPECT_EQ(result->code, 0);
+    EXPECT_TRUE(amp->bootloader().flash() == flashedForm(firmwareImageA()));
+    EXPECT_EQ(amp->bootloader().statusChanges(), (std::vector<uint8_t>{2, 0, 1}));
+    EXPECT_EQ(clock->sleeps(), (std::vector<int>{3000, 4000, 4000, 5000, 5000}));
+    // Module progress 100 shows 0.40; each check adds 0.01.
+    ASSERT_EQ(progressAtChecks.size(), 2u);
+    EXPECT_DOUBLE_EQ(progressAtChecks[0], 0.40);
+    EXPECT_DOUBLE_EQ(progressAtChecks[1], 0.41);
+    EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, 1.0);
+    EXPECT_EQ(countLinesStartingWith(lines, "Found device and connected!"), 1);
+    EXPECT_EQ(countLinesStartingWith(lines, "Updating: "), 2904);
+    EXPECT_FALSE(manager().isPolling());
+}
+
+TEST_F(FirmwareUpdateFlowTest, AnAmplifierThatDoesNotReturnEndsWithNoDeviceAfterSeventeenChecks)
+{
+    showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "1.0 -> 2.0", 20);
+    returnAtCheck = -1;
+    scriptVendorLibrary(moduleScript(0, {FakeProduction::progress(100, 100)}));
+    UpdateResultAppState* result = runUpdate();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->kind, 2);
+    EXPECT_EQ(result->code, 8);
+    EXPECT_EQ(mainComponent->messageToast->label->getText(), "Firmware updating failed!");
+    EXPECT_EQ(sleepsOf(4000), 17);
+    // The ticks stop at 0.5.
+    EXPECT_DOUBLE_EQ(*std::max_element(progressAtChecks.begin(), progressAtChecks.end()), 0.5);
+    EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, 0.5);
+    EXPECT_FALSE(manager().isPolling());
+}
+
+namespace
+{
+struct BluetoothOutcome
+{
+    const char* name;
+    bool vendorLibrary;
+    FakeProduction::Script script;
+    bool controllerFails;
+    int32_t code;
+    bool flashed;
+};
+
+void PrintTo(const BluetoothOutcome& outcome, std::ostream* os)
+{
+    *os << outcome.name;
+}
+
+class BluetoothOutcomeTest : public FirmwareUpdateFlowTest,
+                             public ::testing::WithParamInterface<BluetoothOutcome>
+{
+};
+} // namespace
+
+TEST_P(BluetoothOutcomeTest, DecidesTheCodeAndWhetherTheControllerIsFlashed)
+{
+    const BluetoothOutcome& outcome = GetParam();
+    showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "1.0 -> 2.0", 20);
+    if (outcome.vendorLibrary)
+        scriptVendorLibrary(outcome.script);
+    if (outcome.controllerFails)
+    {
+        kxsim::SimulatedBootloader::Faults faults;
+        faults.refuseRecord = 3;
+        faults.refusals = 2;
+        amp->bootloader().setFaults(faults);
+    }
+    UpdateResultAppState* result = runUpdate();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->kind, outcome.code == 0 ? 0 : 2);
+    EXPECT_EQ(result->code, outcome.code);
+    EXPECT_EQ(amp->bootloader().acceptedRecords() > 0, outcome.flashed);
+    EXPECT_EQ(sleepsOf(4000) > 0, outcome.flashed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, BluetoothOutcomeTest,
+    ::testing::Values(BluetoothOutcome{"incompleteThenFlashed", true, moduleScript(-4), false, -4, true},
+                      BluetoothOutcome{"incompleteThenRefusedRecord", true, moduleScript(-4), true, 16, true},
+                      BluetoothOutcome{"moduleFailed", true, moduleScript(-7), false, -7, false},
+                      BluetoothOutcome{"moduleNotReady", true, {0, u"2.0", {}}, false, -2, false},
+                      BluetoothOutcome{"fileRefused", true, {-1, u"", {}}, false, -65535, false},
+                      BluetoothOutcome{"noVendorLibrary", false, {}, false, -3, false}),
+    [](const ::testing::TestParamInfo<BluetoothOutcome>& info) { return std::string(info.param.name); });
+
+TEST_F(FirmwareUpdateFlowTest, ClosingTheWindowDuringTheWaitEndsTheWorkerEarly)
+{
+    showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "1.0 -> 2.0", 20);
+    returnAtCheck = -1;
+    scriptVendorLibrary(moduleScript(0));
+    std::atomic<bool> inSecondCheck{false};
+    // The second check holds the worker until the window has begun to close.
+    onCheck = [&](int check)
+    {
+        if (check != 2)
+            return;
+        inSecondCheck = true;
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (!component->isClosing() && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep(1);
+    };
+    mainComponent->setState(std::make_unique<VorraTemoFwUpdatingAppState>());
+    ASSERT_TRUE(kxtest::pumpUntil([&] { return inSecondCheck.load(); }, 20000));
+    mainComponent.reset();
+    EXPECT_EQ(sleepsOf(4000), 2);
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), 0);
+    EXPECT_FALSE(manager().isPolling());
+}
+
+TEST_F(FirmwareUpdateFlowTest, CheckingStateStopsPollingAndHandsOverToTheUpdate)
+{
+    // Rows without "->": the updating state has nothing to do and ends at once with success.
+    manager().startPolling();
+    mainComponent->setState(std::make_unique<VorraTemoFwCheckingAppState>());
+    EXPECT_NE(dynamic_cast<VorraTemoFwCheckingAppState*>(mainComponent->getCurrentState()), nullptr);
+    ASSERT_TRUE(kxtest::pumpUntil([this] { return currentResult() != nullptr; }));
+    EXPECT_EQ(currentResult()->kind, 0);
+    EXPECT_FALSE(manager().isPolling());
+    EXPECT_TRUE(amp->receivedMessages().empty());
+}
+
+TEST_F(FirmwareUpdateFlowTest, ACheckingStateReplacedBeforeItsHandOverLeadsNowhere)
+{
+    mainComponent->setState(std::make_unique<VorraTemoFwCheckingAppState>());
+    // A change of the found amplifiers got there first.
+    mainComponent->setState(std::make_unique<InitialAppState>());
+    manager().stopPolling();
+    kxtest::pumpFor(200);
+    EXPECT_NE(dynamic_cast<InitialAppState*>(mainComponent->getCurrentState()), nullptr);
+}
+
+TEST_F(FirmwareUpdateFlowTest, UpdatingScreenShowsTheProgressViewAtZeroWithTheUpdatingBadge)
+{
+    mainComponent->progressView->isInstallingPython = true;
+    mainComponent->progressView->setProgress(0.7);
+    showFirmwareUpdatingScreen(mainComponent.get());
+    EXPECT_FALSE(mainComponent->initialDeviceInfoView->isVisible());
+    EXPECT_FALSE(mainComponent->connectedDeviceInfoView->isVisible());
+    EXPECT_FALSE(mainComponent->pythonInstallInfoView->isVisible());
+    EXPECT_TRUE(mainComponent->progressView->isVisible());
+    EXPECT_FALSE(mainComponent->progressView->isInstallingPython);
+    EXPECT_EQ(mainComponent->progressView->progress, 0.0);
+    EXPECT_EQ(mainComponent->statusBadge, 1);
+    EXPECT_TRUE(mainComponent->badgeButton->isVisible());
+    EXPECT_EQ(mainComponent->devicePicture->getNormalImage().getWidth(), 238);
+}
+
+namespace
+{
+struct ListenerProgress
+{
+    bool alsoMainController;
+    int moduleValue;
+    double shown;
+};
+
+class ListenerProgressTest : public FirmwareUpdateFlowTest,
+                             public ::testing::WithParamInterface<ListenerProgress>
+{
+};
+} // namespace
+
+TEST_P(ListenerProgressTest, ShowsTheModulesProgressOnTheSharedScale)
+{
+    AsnycBLEEventListener listener(mainComponent.get(), mainComponent->currentStateTicket());
+    listener.alsoMainController = GetParam().alsoMainController;
+    mainComponent->progressView->setProgress(-1.0);
+    listener.onProgress(GetParam().moduleValue);
+    ASSERT_TRUE(kxtest::pumpUntil([this] { return mainComponent->progressView->progress >= 0.0; }));
+    EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ListenerProgressTest,
+                         ::testing::Values(ListenerProgress{false, 79, 0.79},
+                                           ListenerProgress{false, 100, 1.0}, ListenerProgress{true, 0, 0.0},
+                                           ListenerProgress{true, 79, 0.39}, ListenerProgress{true, 80, 0.30},
+                                           ListenerProgress{true, 100, 0.40}));
+
+TEST_F(FirmwareUpdateFlowTest, FlashProgressTakesTheUpperHalfAfterABluetoothUpdate)
+{
+    const StateTicket ticket = mainComponent->currentStateTicket();
+    for (const auto& [bluetooth, percent, shown] :
+         {std::tuple{false, 1, 0.01}, std::tuple{false, 100, 1.0}, std::tuple{true, 1, 0.50},
+          std::tuple{true, 51, 0.75}, std::tuple{true, 100, 1.0}})
+    {
+        bluetoothUpdateSelected = bluetooth;
+        mainComponent->progressView->setProgress(-1.0);
+        testing::internal::CaptureStdout();
+        reportUpdateProgress(nullptr, nullptr, percent, const_cast<StateTicket*>(&ticket));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Updating: " + std::to_string(percent) + "%\n");
+        ASSERT_TRUE(kxtest::pumpUntil([this] { return mainComponent->progressView->progress >= 0.0; }));
+        EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, shown);
+    }
+    bluetoothUpdateSelected = false;
+}
+
+TEST(FirmwareImageChoice, FollowsTheHardwareKindThenTheSerialNumber)
+{
+    struct Case
+    {
+        int32_t kind;
+        const char* serial;
+        bool imageA;
+    };
+    for (const Case& c :
+         {Case{20, "VT2026020001", true}, Case{22, "VT2026120001", false}, Case{0, "VT20261", true},
+          Case{0, "VT2026", false}, Case{21, "VT2026200", false}, Case{0, "", false}})
+    {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.serial);
+        const uint8_t* image = nullptr;
+        const FirmwareImage expected = c.imageA ? firmwareImageA() : firmwareImageB();
+        EXPECT_EQ(selectFirmwareImage(c.kind, c.serial, image), expected.size);
+        EXPECT_EQ(image, expected.data);
+        EXPECT_EQ(serialSelectsImageA(c.serial), std::string(c.serial).size() > 6 && c.serial[6] == '1');
+    }
+    EXPECT_TRUE(isFirmwareUpdateAllowed());
+}
