@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kxmsgpack
 {
@@ -53,4 +54,9 @@ struct GenericString
 // Fills a length-and-text pair from count characters, cut to 31 so the text stays zero-terminated.
 // A null, empty or zero-led source leaves the pair as it is.
 void setStringField(uint32_t& length, char (&text)[textCapacity], const char* source, size_t count);
+
+inline void setStringField(uint32_t& length, char (&text)[textCapacity], const std::string& source)
+{
+    setStringField(length, text, source.data(), source.size());
+}
 } // namespace kxmsgpack

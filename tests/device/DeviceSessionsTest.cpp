@@ -4,6 +4,7 @@
 #include "device/SysExFrame.h"
 
 #include "sim/RecordingDevice.h"
+#include "tests/device/FrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,12 @@
 
 using kxtest::RecordingDevice;
 using Bytes = RecordingDevice::Bytes;
+using kxtest::answerWith;
+using kxtest::frame;
 
 namespace
 {
-constexpr int32_t shortTimeoutMs = 50;
-
-Bytes frame(uint8_t slot, uint8_t command, uint8_t subCommand, const Bytes& payload = {})
-{
-    Bytes out(static_cast<size_t>(sysExFrameBufferSize()));
-    out.resize(static_cast<size_t>(buildSysExFrame(slot, command, subCommand, payload.data(),
-                                                   static_cast<int32_t>(payload.size()), out.data())));
-    return out;
-}
-
-// Answers every request on the slot it came from.
-RecordingDevice::Responder answerWith(uint8_t command, uint8_t subCommand, Bytes payload = {})
-{
-    return [=](RecordingDevice& device, const Bytes& sent)
-    { device.feed(frame(getSysExSlot(sent.data()), command, subCommand, payload)); };
-}
+using kxtest::shortTimeoutMs;
 
 // Takes every free reply slot and gives them back: shows whether a session left one taken.
 int countFreeSlots(KXDevice& device)

@@ -1,0 +1,60 @@
+#include "device/PresetSessions.h"
+
+#include "device/KXDevice.h"
+#include "device/PayloadMessages.h"
+#include "device/RecordLists.h"
+
+bool SwitchPresetSession::run(KXDevice* device)
+{
+    if (device == nullptr)
+        return fail(SessionError::NoDevice);
+    const uint32_t program = uint32_t{preset} + 5u * uint32_t{bank};
+    if (program > 255)
+        return fail(SessionError::InvalidRequest);
+    const uint8_t message[] = {statusByte, static_cast<uint8_t>(program)};
+    return device->send(message, sizeof message) == static_cast<int32_t>(sizeof message);
+}
+
+bool SwitchPresetSessionSysEx::execute(KXDevice* device, int32_t slot)
+{
+    if (bank > 127)
+        return fail(SessionError::InvalidRequest);
+    kxmsgpack::CSwitchPreset request;
+    request.value = {preset, bank};
+    return finish(operation(0x38).sendSetRequest(device, slot, request));
+}
+
+bool GetCurrentPresetSession::execute(KXDevice* device, int32_t slot)
+{
+    kxmsgpack::CNull request;
+    kxmsgpack::CSwitchPreset response;
+    if (!finish(operation(0x10).sendGetRequest(device, slot, request, response)))
+        return false;
+    preset = static_cast<uint8_t>(response.value.preset);
+    bank = static_cast<uint8_t>(response.value.bank);
+    return true;
+}
+
+SetPresetMigrateVersion::SetPresetMigrateVersion(uint16_t presetVersion)
+    : RawRequestSession(kx::setCommand, 0x3D, kx::setAnswerCommand), presetVersion(presetVersion)
+{
+}
+
+bool SetPresetMigrateVersion::buildPayload(std::vector<uint8_t>& payload)
+{
+    payload.assign(2, 0);
+    putLittleEndian16(payload.data(), presetVersion);
+    return true;
+}
+
+SetPresetMigrateSessionID::SetPresetMigrateSessionID(uint32_t sessionId)
+    : RawRequestSession(kx::setCommand, 0x3F, kx::setAnswerCommand), sessionId(sessionId)
+{
+}
+
+bool SetPresetMigrateSessionID::buildPayload(std::vector<uint8_t>& payload)
+{
+    payload.assign(4, 0);
+    putLittleEndian32(payload.data(), sessionId);
+    return true;
+}

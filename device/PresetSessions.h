@@ -1,0 +1,74 @@
+#pragma once
+
+#include "device/CatalogueSession.h"
+
+#include <cstdint>
+
+// Switching presets and the preset-migration settings.
+
+// Switches the preset with a MIDI program change on channel 1 (program = preset + 5 x bank), sent
+// raw: no frame, no reply slot, no answer.
+class SwitchPresetSession : public CatalogueSession
+{
+public:
+    SwitchPresetSession(uint8_t preset, uint8_t bank) : preset(preset), bank(bank) {}
+
+    // No slot is taken. 8 without a device, 17 for a program above 255; otherwise true when the
+    // device reports both bytes sent.
+    bool run(KXDevice* device) override;
+
+    const uint8_t preset;
+    const uint8_t bank;
+    const uint8_t statusByte = 0xC0;
+
+protected:
+    bool execute(KXDevice*, int32_t) override { return true; }
+};
+
+// 01/38: switches the preset with a framed request; banks above 127 are refused (17).
+class SwitchPresetSessionSysEx : public CatalogueSession
+{
+public:
+    SwitchPresetSessionSysEx(uint8_t preset, uint8_t bank) : preset(preset), bank(bank) {}
+
+    const uint8_t preset;
+    const uint8_t bank;
+
+protected:
+    bool execute(KXDevice* device, int32_t slot) override;
+};
+
+// 02/10: reads the current preset and bank (both 0 when the exchange fails).
+class GetCurrentPresetSession : public CatalogueSession
+{
+public:
+    uint8_t preset = 0;
+    uint8_t bank = 0;
+
+protected:
+    bool execute(KXDevice* device, int32_t slot) override;
+};
+
+// 01/3D: the preset-migration version, two bytes.
+class SetPresetMigrateVersion : public RawRequestSession
+{
+public:
+    explicit SetPresetMigrateVersion(uint16_t presetVersion);
+
+    const uint16_t presetVersion;
+
+protected:
+    bool buildPayload(std::vector<uint8_t>& payload) override;
+};
+
+// 01/3F: the preset-migration session id, four bytes.
+class SetPresetMigrateSessionID : public RawRequestSession
+{
+public:
+    explicit SetPresetMigrateSessionID(uint32_t sessionId);
+
+    const uint32_t sessionId;
+
+protected:
+    bool buildPayload(std::vector<uint8_t>& payload) override;
+};

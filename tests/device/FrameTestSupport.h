@@ -1,0 +1,43 @@
+#pragma once
+
+#include "device/SysExFrame.h"
+
+#include "sim/RecordingDevice.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kxtest
+{
+// Enough for a double that answers from within send; short enough for the silent cases.
+constexpr int32_t shortTimeoutMs = 50;
+
+// A framed message as the amplifier would send it.
+inline RecordingDevice::Bytes frame(uint8_t slot, uint8_t command, uint8_t subCommand,
+                                    const RecordingDevice::Bytes& payload = {})
+{
+    RecordingDevice::Bytes out(static_cast<size_t>(sysExFrameBufferSize()) + payload.size() * 2);
+    out.resize(static_cast<size_t>(buildSysExFrame(slot, command, subCommand, payload.data(),
+                                                   static_cast<int32_t>(payload.size()), out.data())));
+    return out;
+}
+
+// Answers every request on the slot it came from.
+inline RecordingDevice::Responder answerWith(uint8_t command, uint8_t subCommand,
+                                             RecordingDevice::Bytes payload = {})
+{
+    return [=](RecordingDevice& device, const RecordingDevice::Bytes& sent)
+    { device.feed(frame(getSysExSlot(sent.data()), command, subCommand, payload)); };
+}
+
+// The unpacked payload of a sent frame.
+inline RecordingDevice::Bytes payloadOf(const RecordingDevice::Bytes& sentFrame)
+{
+    if (sentFrame.size() < 7)
+        return {};
+    RecordingDevice::Bytes payload(sentFrame.size());
+    payload.resize(static_cast<size_t>(
+        unpackSysExPayload(sentFrame.data(), static_cast<int32_t>(sentFrame.size()), payload.data())));
+    return payload;
+}
+} // namespace kxtest
