@@ -43,6 +43,9 @@ protected:
         manager->stopPolling();
         manager->setDevicesChangedCallback({});
         manager->disconnect();
+        // Settles the manager's memory of ports and amplifiers on the ports there are now, so that
+        // the next change is seen as one.
+        manager->pollNow();
     }
 
     static kx::DeviceManager& manager() { return *kx::DeviceManager::getInstance(); }
