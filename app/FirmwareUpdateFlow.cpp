@@ -9,7 +9,6 @@
 #include "device/FirmwareImages.h"
 #include "device/FirmwareUpdateSession.h"
 #include "device/KXUsbMidiTz.h"
-#include "device/MessageThread.h"
 #include "device/ble/BLEFirmwareUpdater.h"
 #include "device/ble/ProductionEvents.h"
 
@@ -44,14 +43,6 @@ bool announcesUpdate(const juce::String& rowText)
     return rowText.contains("->");
 }
 
-// The polling callback replaces the current device on the message thread: read it there.
-KXUsbMidiTz* currentDeviceOnMessageThread(kx::DeviceManager& manager)
-{
-    KXUsbMidiTz* device = nullptr;
-    kx::runOnMessageThread([&] { device = manager.getCurrentDevice(); });
-    return device;
-}
-
 // Releases the amplifier into its Bluetooth-update mode and downloads the module's firmware.
 int32_t updateBluetoothModule(MainComponent* mainComponent, AsnycBLEEventListener& listener,
                               bool alsoMainController, const StateTicket& ticket)
@@ -80,13 +71,7 @@ int32_t updateBluetoothModule(MainComponent* mainComponent, AsnycBLEEventListene
 KXUsbMidiTz* waitForReturningAmplifier(MainComponent* mainComponent, const StateTicket& ticket)
 {
     auto& manager = *kx::DeviceManager::getInstance();
-    // The timer reads the callback on the message thread: install it there, before polling starts.
-    kx::runOnMessageThread(
-        [&manager]
-        {
-            manager.setDevicesChangedCallback(connectFirstFoundDevice);
-            manager.startPolling();
-        });
+    pollForReturningAmplifier(manager);
     for (int waited = 0; waited < reconnectLimitMs && !mainComponent->isClosing() &&
                          currentDeviceOnMessageThread(manager) == nullptr;
          waited += reconnectCheckMs)
@@ -193,14 +178,19 @@ FirmwareUpdateSelection readFirmwareUpdateSelection(MainComponent* mainComponent
 void showFirmwareUpdatingScreen(MainComponent* mainComponent)
 {
     mainComponent->setDevicePicture(BinaryData::pexilSpeaker_png, BinaryData::pexilSpeaker_pngSize);
+    showProgressScreen(mainComponent, false, 1);
+}
+
+void showProgressScreen(MainComponent* mainComponent, bool installingPython, int32_t statusBadge)
+{
     mainComponent->troubleshootingMode = false;
     mainComponent->initialDeviceInfoView->setVisible(false);
     mainComponent->connectedDeviceInfoView->setVisible(false);
     mainComponent->progressView->setVisible(true);
-    mainComponent->progressView->isInstallingPython = false;
+    mainComponent->progressView->isInstallingPython = installingPython;
     mainComponent->progressView->setProgress(0.0);
     mainComponent->pythonInstallInfoView->setVisible(false);
-    mainComponent->statusBadge = 1;
+    mainComponent->statusBadge = statusBadge;
     mainComponent->resized();
 }
 

@@ -86,6 +86,9 @@ void startFirmwareUpdate(MainComponent* mainComponent);
 
 // UI task of the updating state: the progress view at 0 with the updating badge.
 void showFirmwareUpdatingScreen(MainComponent* mainComponent);
+// The progress view alone at 0, in its update or Python form, with the badge; the picture and the
+// troubleshooting page stay as they are.
+void showProgressScreen(MainComponent* mainComponent, bool installingPython, int32_t statusBadge);
 // Worker of the updating state; its last act is handing the result code to finishFirmwareUpdate.
 void runFirmwareUpdateTask(VorraTemoFwUpdatingAppState* state, MainComponent* mainComponent,
                            FirmwareUpdateSelection selection, StateTicket ticket);

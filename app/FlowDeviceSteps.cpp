@@ -3,6 +3,7 @@
 #include "app/FlowClock.h"
 #include "device/DeviceManager.h"
 #include "device/KXDevice.h"
+#include "device/MessageThread.h"
 
 #include <iostream>
 
@@ -31,6 +32,23 @@ void connectFirstFoundDevice(kx::DeviceManager* manager)
     // Only an amplifier that really opened is announced as connected.
     if (manager->connect(keys.front()) != nullptr)
         std::cout << "Found device and connected!" << std::endl;
+}
+
+void pollForReturningAmplifier(kx::DeviceManager& manager)
+{
+    kx::runOnMessageThread(
+        [&manager]
+        {
+            manager.setDevicesChangedCallback(connectFirstFoundDevice);
+            manager.startPolling();
+        });
+}
+
+KXUsbMidiTz* currentDeviceOnMessageThread(kx::DeviceManager& manager)
+{
+    KXUsbMidiTz* device = nullptr;
+    kx::runOnMessageThread([&] { device = manager.getCurrentDevice(); });
+    return device;
 }
 
 int bluetoothProgressBeforeMainController(int p)

@@ -22,6 +22,14 @@ bool reopenDeviceAfterReset(KXDevice* device, FirmwareUpdateSession* session, vo
 // amplifier that a rescan finds. Runs on the message thread (the polling timer's).
 void connectFirstFoundDevice(kx::DeviceManager* manager);
 
+// Installs connectFirstFoundDevice and starts polling, on the message thread where the polling timer
+// reads the callback. Used by the waits for an amplifier that has left USB and comes back.
+void pollForReturningAmplifier(kx::DeviceManager& manager);
+
+// The current device as the message thread sees it (the polling callback replaces it there); null
+// also when the application is quitting and the message thread takes no more calls.
+KXUsbMidiTz* currentDeviceOnMessageThread(kx::DeviceManager& manager);
+
 // The Bluetooth module's progress p (0..100) on the lower part of a scale whose upper half belongs
 // to the main controller that is flashed afterwards: p / 2 below 80, (p - 20) / 2 from 80 on.
 int bluetoothProgressBeforeMainController(int p);

@@ -1,0 +1,198 @@
+#include "app/PythonInstallFlow.h"
+
+#include "app/FirmwareUpdateFlow.h"
+#include "app/FlowClock.h"
+#include "app/FlowDeviceSteps.h"
+#include "app/MainComponent.h"
+#include "app/PythonInstallHost.h"
+#include "app/StateWorker.h"
+#include "app/UpdateResultAppState.h"
+#include "device/DeviceManager.h"
+#include "device/MessageThread.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace
+{
+const juce::String systemPython = "/usr/bin/python";
+const juce::String linkedPython = "/usr/local/bin/python";
+const juce::String linkCommand = "sudo ln -s /usr/bin/python /usr/local/bin/python";
+const juce::String packageName = "python-2.7.18.pkg";
+
+constexpr uint32_t linkWaitMs = 30000;
+// The link's end is checked this often rather than in a busy loop.
+constexpr int linkCheckPauseMs = 10;
+constexpr int installerStartPauseMs = 2000;
+constexpr int installerCheckMs = 2000;
+constexpr int installerLimitMs = 150000;
+constexpr double installerProgressStep = 0.023;
+constexpr double progressCeiling = 0.99;
+constexpr uint32_t amplifierWaitMs = 65000;
+constexpr int amplifierCheckMs = 4000;
+
+bool isFlowClosing(MainComponent* mainComponent)
+{
+    return mainComponent->isClosing();
+}
+
+void waitForProcessEnd(HostProcess& process, uint32_t limitMs)
+{
+    const uint32_t start = flowMillisecondCounter();
+    while (process.isRunning() && flowMillisecondCounter() - start < limitMs)
+        flowSleep(linkCheckPauseMs);
+}
+
+// Links the system's interpreter into /usr/local/bin; true when that one then reports Python 2.7.
+bool linkExistingPython(PythonInstallHost& host, HostProcess& process)
+{
+    if (!process.start(host.elevatedShellCommand(linkCommand)))
+        std::cout << "Create symbolic link failed!" << std::endl;
+    waitForProcessEnd(process, linkWaitMs);
+    if (!host.isFile(linkedPython))
+        return false;
+    if (!process.start({linkedPython, "--version"}))
+    {
+        std::cout << "Check python version failed!" << std::endl;
+        return false;
+    }
+    if (!process.readAllProcessOutput().startsWith("Python 2.7"))
+        return false;
+    std::cout << "Python symbolic link created" << std::endl;
+    return true;
+}
+
+int32_t installPython(PythonInstallHost& host, HostProcess& process, MainComponent* mainComponent,
+                      const StateTicket& ticket)
+{
+    const juce::String package = host.getExecutableFile()
+                                     .getChildFile("Contents")
+                                     .getChildFile("Resources")
+                                     .getChildFile(packageName)
+                                     .getFullPathName();
+    // Quoted: the application may lie in a folder whose name holds quotes or blanks.
+    if (!process.start(
+            host.elevatedShellCommand("sudo installer -pkg " + quoteForShell(package) + " -target /")))
+    {
+        std::cout << "Call installer script failed!" << std::endl;
+        return pythonInstallerNotStarted;
+    }
+
+    flowSleep(installerStartPauseMs);
+    for (int waited = 0; process.isRunning() && waited < installerLimitMs; waited += installerCheckMs)
+    {
+        if (isFlowClosing(mainComponent))
+            return pythonInstallerTimedOut; // not shown: the window is closing
+        flowSleep(installerCheckMs);
+        ticket.callAsync([mainComponent] { tickPythonProgress(mainComponent, installerProgressStep); });
+    }
+
+    int32_t result = pythonInstalled;
+    if (process.isRunning())
+    {
+        process.kill();
+        result = pythonInstallerTimedOut;
+    }
+    if (process.readAllProcessOutput().contains("successful"))
+    {
+        std::cout << "Install python successfully" << std::endl;
+        return pythonInstalled;
+    }
+    std::cout << "Install python failed" << std::endl;
+    return result == pythonInstallerTimedOut ? result : pythonInstallerFailed;
+}
+
+double progressOnMessageThread(MainComponent* mainComponent)
+{
+    double progress = 0.0;
+    kx::runOnMessageThread([&] { progress = mainComponent->progressView->progress; });
+    return progress;
+}
+
+// What is left of the 65 s since the flow started (4 s once they have passed), in 4000-ms checks.
+int32_t waitForAmplifier(kx::DeviceManager& manager, MainComponent* mainComponent, const StateTicket& ticket,
+                         uint32_t waitStartTime)
+{
+    const uint32_t elapsed = flowApproximateMillisecondCounter() - waitStartTime;
+    const uint32_t remaining = elapsed <= amplifierWaitMs ? amplifierWaitMs - elapsed : amplifierCheckMs;
+    // Less than one whole check left still makes one check, which may fill the bar (up to the cap).
+    const uint32_t checks = std::max<uint32_t>(1, remaining / amplifierCheckMs);
+    const auto step = static_cast<float>((1.0 - progressOnMessageThread(mainComponent)) / checks);
+
+    if (currentDeviceOnMessageThread(manager) == nullptr)
+    {
+        for (uint32_t waited = 0; waited < remaining && !isFlowClosing(mainComponent);
+             waited += amplifierCheckMs)
+        {
+            flowSleep(amplifierCheckMs);
+            ticket.callAsync([mainComponent, step] { tickPythonProgress(mainComponent, step); });
+            if (currentDeviceOnMessageThread(manager) != nullptr)
+                break;
+        }
+    }
+    return currentDeviceOnMessageThread(manager) != nullptr ? pythonInstalled : pythonAmplifierTimedOut;
+}
+} // namespace
+
+PythonInstallingAppState::~PythonInstallingAppState()
+{
+    waitForStateWorker(worker);
+}
+
+void PythonInstallingAppState::enter(MainComponent* mainComponent)
+{
+    const StateTicket ticket = mainComponent->currentStateTicket();
+    mainComponent->postUiTask(
+        [mainComponent, ticket]
+        {
+            if (ticket.isCurrent())
+                showPythonInstallingScreen(mainComponent);
+        });
+    mainComponent->triggerAsyncUpdate();
+    // The wait for the amplifier counts from here: the installation's time is part of it.
+    mainComponent->waitStartTime = flowApproximateMillisecondCounter();
+    worker = std::async(std::launch::async, runPythonInstallTask, this, mainComponent, ticket,
+                        mainComponent->waitStartTime);
+}
+
+void showPythonInstallingScreen(MainComponent* mainComponent)
+{
+    showProgressScreen(mainComponent, true, 0);
+}
+
+void runPythonInstallTask(PythonInstallingAppState*, MainComponent* mainComponent, StateTicket ticket,
+                          uint32_t waitStartTime)
+{
+    auto& manager = *kx::DeviceManager::getInstance();
+    pollForReturningAmplifier(manager);
+
+    const auto host = PythonInstallHost::get();
+    auto process = host->createProcess();
+    int32_t result = pythonInstalled;
+    if (!host->isFile(systemPython) || !linkExistingPython(*host, *process))
+        result = installPython(*host, *process, mainComponent, ticket);
+    if (result == pythonInstalled)
+        result = waitForAmplifier(manager, mainComponent, ticket, waitStartTime);
+
+    manager.stopPolling();
+    ticket.callAsync([mainComponent, result] { finishPythonInstall(mainComponent, result); });
+    // Closes the handles; a process still running goes on by itself.
+    process.reset();
+}
+
+void tickPythonProgress(MainComponent* mainComponent, double step)
+{
+    const double progress = mainComponent->progressView->progress;
+    mainComponent->progressView->setProgress(std::min(progress + step, progressCeiling));
+}
+
+void finishPythonInstall(MainComponent* mainComponent, int32_t code)
+{
+    std::unique_ptr<AppState> next;
+    if (code != pythonInstalled)
+        next = std::make_unique<UpdateResultAppState>(UpdateResultKind::Failed, code);
+    else
+        next = std::make_unique<VorraTemoFwUpdatingAppState>();
+    mainComponent->progressView->setProgress(1.0);
+    mainComponent->setState(std::move(next));
+}
