@@ -22,10 +22,16 @@ void ConnectingAppState::enter(MainComponent* mainComponent)
     // The worker stops polling too, but the timer may fire before it does: a polling rescan on the
     // message thread would then wait for the worker's scan, which waits for the message thread.
     kx::DeviceManager::getInstance()->stopPolling();
-    mainComponent->postUiTask([mainComponent, this] { showConnectingScreen(mainComponent, this); });
+    const StateTicket ticket = mainComponent->currentStateTicket();
+    // The task reads the state: a state replaced before the task runs is gone.
+    mainComponent->postUiTask(
+        [mainComponent, this, ticket]
+        {
+            if (ticket.isCurrent())
+                showConnectingScreen(mainComponent, this);
+        });
     mainComponent->triggerAsyncUpdate();
-    worker = std::async(std::launch::async, runConnectingTask, mainComponent, this,
-                        mainComponent->currentStateTicket());
+    worker = std::async(std::launch::async, runConnectingTask, mainComponent, this, ticket);
 }
 
 void showConnectingScreen(MainComponent* mainComponent, ConnectingAppState* state)
