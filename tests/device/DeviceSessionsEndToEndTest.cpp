@@ -1,6 +1,9 @@
 #include "device/DeviceInfoSessions.h"
 #include "device/FactoryResetSession.h"
 #include "device/KXUsbMidiTz.h"
+#include "device/PresetSessions.h"
+#include "device/PresetTransferSessions.h"
+#include "device/TextSessions.h"
 #include "tests/device/VirtualMidiFixture.h"
 
 #include <gtest/gtest.h>
@@ -140,4 +143,37 @@ TEST_F(DeviceSessionsEndToEnd, AFactoryResetFailsWithNoReplyOnSilenceAndWrongCom
     FactoryResetSession wrong(FactoryResetSession::mainController);
     EXPECT_FALSE(wrong.run(device.get()));
     EXPECT_EQ(wrong.error, static_cast<int32_t>(SessionError::WrongReplyCommand));
+}
+
+TEST_F(DeviceSessionsEndToEnd, AWrittenDeviceNameIsWhatTheNameReadReturns)
+{
+    SetDeviceNameSession write("Stage Left");
+    EXPECT_TRUE(write.run(device.get())) << write.error;
+    EXPECT_EQ(readText<kx::DeviceNameSession>(), "Stage Left");
+}
+
+TEST_F(DeviceSessionsEndToEnd, APresetSentInChunksComesBackWhole)
+{
+    std::vector<uint8_t> preset(600);
+    for (size_t i = 0; i < preset.size(); ++i)
+        preset[i] = static_cast<uint8_t>(i * 7);
+    SendPresetSession send(3, 4, preset, 255, 3);
+    EXPECT_TRUE(send.run(device.get())) << send.error;
+
+    ReadPresetSession read(3, 4);
+    EXPECT_TRUE(read.run(device.get())) << read.error;
+    EXPECT_EQ(read.presetBytes, preset);
+
+    ReadPresetSession unknown(5, 6);
+    unknown.replyTimeoutMs = silenceTimeoutMs;
+    EXPECT_FALSE(unknown.run(device.get()));
+    EXPECT_EQ(unknown.error, static_cast<int32_t>(SessionError::NoReply));
+}
+
+TEST_F(DeviceSessionsEndToEnd, APresetSwitchArrivesAsAProgramChange)
+{
+    SwitchPresetSession session(3, 2);
+    EXPECT_TRUE(session.run(device.get()));
+    ASSERT_TRUE(amp->waitForHandled(1));
+    EXPECT_EQ(amp->receivedMessages().back(), (MidiBytes{0xc0, 0x0d}));
 }

@@ -1,12 +1,16 @@
 #include "sim/SimulatedAmplifier.h"
 
 #include "device/KXDevice.h"
+#include "device/PayloadMessages.h"
 #include "device/SysExFrame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <numeric>
 
 namespace kxsim
 {
@@ -29,6 +33,14 @@ constexpr uint8_t deviceNameSubCommand = 0x11;
 constexpr uint8_t serialNumberSubCommand = 0x23;
 constexpr uint8_t factoryResetCommand = 0x09;
 constexpr uint8_t factoryResetAck = 0x10;
+constexpr uint8_t setCommand = 0x01;
+constexpr uint8_t answerToSet = 0x04;
+constexpr uint8_t presetSubCommand = 0x01;
+
+uint8_t sumOf(const MidiBytes& bytes)
+{
+    return static_cast<uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0u));
+}
 
 SimulatedAmplifier::Request parseRequest(const MidiBytes& bytes)
 {
@@ -75,6 +87,9 @@ void SimulatedAmplifier::registerHandlers()
     frameHandlers[{getCommand, serialNumberSubCommand}] = &SimulatedAmplifier::answerSerialNumber;
     for (const uint8_t target : {0, 1})
         frameHandlers[{factoryResetCommand, target}] = &SimulatedAmplifier::answerFactoryReset;
+    frameHandlers[{setCommand, deviceNameSubCommand}] = &SimulatedAmplifier::answerSetDeviceName;
+    frameHandlers[{setCommand, presetSubCommand}] = &SimulatedAmplifier::answerStorePreset;
+    frameHandlers[{getCommand, presetSubCommand}] = &SimulatedAmplifier::answerReadPreset;
     for (const char* name : {"GetFwStatus", "SetFwStatus", "GetFwInfo", "WriteFlash"})
         rawHandlers[name] = &SimulatedAmplifier::answerBootloader;
 }
@@ -141,6 +156,79 @@ void SimulatedAmplifier::answerFactoryReset(const Request& request)
         resets.push_back(request.subCommand);
     }
     answerFrame(request, factoryResetAck, request.subCommand, {});
+}
+
+void SimulatedAmplifier::answerSetDeviceName(const Request& request)
+{
+    kxmsgpack::CString text;
+    if (!text.unpack(request.payload.data(), static_cast<uint32_t>(request.payload.size())))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        deviceName.assign(text.value.text, strnlen(text.value.text, kxmsgpack::textCapacity));
+    }
+    answerFrame(request, answerToSet, deviceNameSubCommand, {});
+}
+
+void SimulatedAmplifier::answerStorePreset(const Request& request)
+{
+    // Chunk: total, index, [id0 id1 on chunk 0], length, data, [sum on the last chunk].
+    const MidiBytes& c = request.payload;
+    if (c.size() < 3)
+        return;
+    const uint8_t total = c[0];
+    const uint8_t index = c[1];
+    size_t p = 2;
+    if (index == 0)
+    {
+        if (c.size() < 5)
+            return;
+        incomingPresetId = {c[2], c[3]};
+        incomingPreset.clear();
+        p = 4;
+    }
+    const size_t length = c[p];
+    const bool last = index + 1 == total;
+    if (c.size() < p + 1 + length + (last ? 1 : 0))
+        return;
+    incomingPreset.insert(incomingPreset.end(), c.begin() + static_cast<std::ptrdiff_t>(p + 1),
+                          c.begin() + static_cast<std::ptrdiff_t>(p + 1 + length));
+    if (!last || c[p + 1 + length] != sumOf(incomingPreset))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        presets[incomingPresetId] = incomingPreset;
+    }
+    answerFrame(request, answerToSet, presetSubCommand, {});
+}
+
+void SimulatedAmplifier::answerReadPreset(const Request& request)
+{
+    if (request.payload.size() < 2)
+        return;
+    MidiBytes preset;
+    {
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        const auto found = presets.find({request.payload[0], request.payload[1]});
+        if (found == presets.end())
+            return;
+        preset = found->second;
+    }
+    const size_t total = std::max<size_t>(1, (preset.size() + 254) / 255);
+    for (size_t index = 0; index < total; ++index)
+    {
+        MidiBytes chunk = {static_cast<uint8_t>(total), static_cast<uint8_t>(index)};
+        if (index == 0)
+            chunk.insert(chunk.end(), request.payload.begin(), request.payload.begin() + 2);
+        const auto first = preset.begin() + static_cast<std::ptrdiff_t>(index * 255);
+        const auto last =
+            preset.begin() + static_cast<std::ptrdiff_t>(std::min(preset.size(), (index + 1) * 255));
+        chunk.push_back(static_cast<uint8_t>(last - first));
+        chunk.insert(chunk.end(), first, last);
+        if (index + 1 == total)
+            chunk.push_back(sumOf(preset));
+        answerFrame(request, answerToGet, presetSubCommand, chunk);
+    }
 }
 
 void SimulatedAmplifier::answerDiscovery(const Request& request)

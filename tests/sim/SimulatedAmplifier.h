@@ -102,6 +102,12 @@ private:
     void answerDeviceName(const Request& request);
     void answerSerialNumber(const Request& request);
     void answerFactoryReset(const Request& request);
+    // 01/11 writes the name that 02/11 reads.
+    void answerSetDeviceName(const Request& request);
+    // 01/01 stores a preset chunk by chunk (acknowledged after a last chunk whose sum matches);
+    // 02/01 answers a stored preset in chunks of up to 255 bytes.
+    void answerStorePreset(const Request& request);
+    void answerReadPreset(const Request& request);
     void answerBootloader(const MidiBytes& message);
     // True while a restart waits for the computer to reopen the port.
     bool restarting();
@@ -134,6 +140,9 @@ private:
     std::string deviceName = "Vorra Temo";
     std::string serialNumber = "VT2026120001";
     std::vector<uint8_t> resets;
+    std::map<std::pair<uint8_t, uint8_t>, MidiBytes> presets;
+    std::pair<uint8_t, uint8_t> incomingPresetId;
+    MidiBytes incomingPreset;
     SimulatedBootloader bootloaderState;
     // Opens of the output port counted when the restart began; -1 when none is pending.
     int opensAtRestart = -1;
