@@ -4,6 +4,7 @@
 #include "app/ConnectingAppState.h"
 #include "app/FirmwareUpdateFlow.h"
 #include "app/InitialAppStates.h"
+#include "app/PythonInstallFlow.h"
 #include "app/UiConstants.h"
 #include "app/UpdateResultAppState.h"
 #include "device/Bootloader.h"
@@ -285,7 +286,7 @@ void MainComponent::buttonClicked(juce::Button* button)
     }
     else if (button == pythonInstallInfoView->proceedButton.get())
     {
-        // GAP: PythonInstallingAppState (Python installation flow) is added once its header lands.
+        setState(std::make_unique<PythonInstallingAppState>());
     }
     else if (button == pythonInstallInfoView->cancelButton.get())
     {
