@@ -1,0 +1,10 @@
+#include "BootloaderFuzzHarness.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!kxfuzz::readBootloaderAnswers(data, size))
+        std::abort();
+    return 0;
+}
