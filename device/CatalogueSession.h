@@ -6,7 +6,17 @@
 #include <cstdint>
 #include <vector>
 
-// The common ground of the operation catalogue's sessions.
+// The common ground of the operation catalogue's sessions. The rows live by subject:
+//   DspSessions.h           01/04, 02/04, 01/06, 01/15, 02/15
+//   PresetSessions.h        program change, 01/38, 02/10, 01/3D, 01/3F
+//   TextSessions.h          01/11, 01/17, 01/23, 02/23
+//   SetWavInfoSession.h     01/29
+//   ValueSessions.h         01/19, 01/22, 01/2C, 01/31-01/33, 01/39, 01/50-01/52, 01/60-01/62,
+//                           02/16, 02/19-02/21, 02/24, 02/28, 02/32, 02/3C, 02/3E
+//   RecordListSessions.h    01|02|06 with 02, 03, 05, 18
+//   PresetTransferSessions.h 01/01, 02/01, 01/2D
+//   GetFwStatusSession.h    the bootloader status on the default slot
+//   CatalogueFrames.h       request frames without a device
 class CatalogueSession : public KXDeviceSession
 {
 protected:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -358,4 +359,29 @@ TEST(ParsePresetChunk, TakesTheIdFromTheFirstChunkAndTheSumFromTheLast)
     EXPECT_EQ(middle.presetId, (std::array<uint8_t, 2>{0, 0}));
     EXPECT_EQ(middle.sum, 0);
     EXPECT_FALSE(middle.parsePresetChunk(second.data(), 1));
+}
+
+TEST(ChunkedSends, PauseBetweenFramesForPauseMs)
+{
+    constexpr int64_t pauseMs = 20;
+    RecordingDevice device;
+    device.setResponder(
+        [](RecordingDevice& d, const Bytes& sent)
+        {
+            const Bytes payload = payloadOf(sent);
+            if (payload[1] + 1 == payload[0])
+                d.feed(frame(getSysExSlot(sent.data()), 0x04, sent[5]));
+        });
+    const Bytes data = counting(300);
+
+    auto started = std::chrono::steady_clock::now();
+    SendBlockSession block(data, pauseMs);
+    EXPECT_TRUE(block.run(&device));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * pauseMs));
+
+    started = std::chrono::steady_clock::now();
+    SendPresetSession preset(7, 8, data, 255, 2, pauseMs);
+    EXPECT_TRUE(preset.run(&device));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * pauseMs));
+    EXPECT_EQ(device.sentMessages().size(), 4u);
 }
