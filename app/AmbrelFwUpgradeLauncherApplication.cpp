@@ -73,6 +73,11 @@ void AmbrelFwUpgradeLauncherApplication::initialise(const juce::String&)
 void AmbrelFwUpgradeLauncherApplication::shutdown()
 {
     mainWindow.reset();
+    // After "Done" the amplifier is still open: its ports close here, while the framework that
+    // opened them still exists, not in the device manager's static destruction at exit.
+    auto* manager = kx::DeviceManager::getInstance();
+    manager->stopPolling();
+    manager->disconnect();
 }
 
 void AmbrelFwUpgradeLauncherApplication::anotherInstanceStarted(const juce::String&) {}

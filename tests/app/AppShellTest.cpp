@@ -64,6 +64,22 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"noArgumentOpensTheWindow", {}, "", 1}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
+TEST(ApplicationShutdown, releasesTheAmplifierThatAQuitFromTheResultScreenLeftOpen)
+{
+    kxsim::ScopedVirtualMidi midi;
+    kxsim::SimulatedAmplifier amp(*midi, kxtest::makeKey(0x23));
+    kxtest::setRegistry({{amp.getKey(), midi->indexOf(amp.inputPortId()), midi->indexOf(amp.outputPortId())}});
+    auto* manager = kx::DeviceManager::getInstance();
+    ASSERT_NE(manager->connect(amp.getKey()), nullptr);
+    {
+        AmbrelFwUpgradeLauncherApplication app;
+        app.shutdown();
+    }
+    EXPECT_EQ(manager->getCurrentDevice(), nullptr);
+    EXPECT_TRUE(amp.receivedMessages().empty()) << "nothing is sent on the way out";
+    kxtest::setRegistry({});
+}
+
 // Opening a top-level window needs an X display: these run under xvfb-run (see tests/CMakeLists.txt).
 class MainWindowTest : public kxtest::AppTest
 {

@@ -90,8 +90,13 @@ TEST_F(ConnectingAppStateTest, withTheTroubleshootingFlagAFoundAmplifierShowsThe
     kxsim::SimulatedAmplifier amp(*midi, kxtest::makeKey(0x33));
     open();
     main->setState(std::make_unique<ConnectingAppState>(true));
-    ASSERT_TRUE(kxtest::pumpUntil([this] { return !currentStateIs<ConnectingAppState>(); }));
+    ASSERT_TRUE(kxtest::pumpUntil([this] { return checkEnded(); }));
+    kxtest::pumpFor(20);
+    // The simulated amplifier's name is not the model's own: the information screen follows.
+    ASSERT_TRUE(main->connectedDeviceInfoView->isVisible());
     EXPECT_TRUE(main->troubleshootingMode);
+    EXPECT_TRUE(main->troubleshootingBanner->isVisible());
+    EXPECT_EQ(main->troubleshootingBanner->getBounds(), juce::Rectangle<int>(0, 0, 375, 40));
 }
 
 TEST_F(ConnectingAppStateTest, ofTwoAmplifiersTheFirstInTheRegistrysOrderIsConnected)
