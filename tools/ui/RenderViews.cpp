@@ -4,11 +4,15 @@
 #include "app/ConnectedDeviceInfoView.h"
 #include "app/DeviceInfoEditView.h"
 #include "app/FirmwareUpdateProgressView.h"
+#include "app/InitialAppStates.h"
 #include "app/InitialDeviceInfoView.h"
+#include "app/MainComponent.h"
 #include "app/MessageToast.h"
 #include "app/PythonInstallInfoView.h"
 #include "app/TroubleshootingPageView.h"
 #include "app/UiConstants.h"
+#include "app/UpdateResultAppState.h"
+#include "device/DeviceManager.h"
 
 #include <iostream>
 
@@ -105,6 +109,19 @@ int main(int argc, char** argv)
         PythonInstallInfoView view;
         ok &= render(view, 375, 445, folder.getChildFile("python-install-info.png"));
     }
+    {
+        // The whole window on three screens; its states start and stop the device manager's polling.
+        MainComponent window;
+        pumpMessages(50);
+        ok &= render(window, 375, 667, folder.getChildFile("window-initial.png"));
+        window.setState(std::make_unique<VorraTemoButtonPromptAppState>());
+        pumpMessages(50);
+        ok &= render(window, 375, 667, folder.getChildFile("window-button-prompt.png"));
+        window.setState(std::make_unique<UpdateResultAppState>(UpdateResultKind::FirmwareUpdated, 0));
+        pumpMessages(50);
+        ok &= render(window, 375, 667, folder.getChildFile("window-firmware-updated.png"));
+    }
+    kx::DeviceManager::getInstance()->stopPolling();
     {
         MessageToast toast;
         toast.setText(textNoDeviceFound);
