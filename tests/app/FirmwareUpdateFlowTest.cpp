@@ -49,35 +49,22 @@ FakeProduction::Script moduleScript(int completion, std::vector<FakeProduction::
     return script;
 }
 
-// The update flow in a main component, on the simulated amplifier and the fake vendor library. The
-// amplifier leaves USB when it enters its Bluetooth-update mode and, if asked, comes back (in normal
-// operation) during one of the 4000-ms checks, which then also make the polling step that sees it.
-class FirmwareUpdateFlowTest : public flowtest::AmplifierFlowTest
+// The update flow on the simulated amplifier and the fake vendor library. The amplifier leaves USB
+// when it enters its Bluetooth-update mode; when it comes back it is in normal operation.
+class FirmwareUpdateFlowTest : public flowtest::MainComponentFlowTest
 {
 protected:
     void SetUp() override
     {
-        AmplifierFlowTest::SetUp();
-        plugAmplifier();
-        mainComponent = std::make_unique<MainComponent>();
-        component = mainComponent.get();
-        // The initial screen's polling would see the amplifier and start connecting.
-        manager().stopPolling();
+        MainComponentFlowTest::SetUp();
+        returnAtCheck = 1;
         clock->setOnSleep([this](int ms) { onFlowSleep(ms); });
     }
 
-    void TearDown() override
-    {
-        mainComponent.reset();
-        AmplifierFlowTest::TearDown();
-    }
-
-    // The connected-device screen as the check leaves it, with the amplifier connected.
+    // The connected-device screen as the check leaves it.
     void showConnectedDevice(const std::string& serial, const std::string& firmwareRow,
                              const std::string& bluetoothRow, int32_t deviceKind)
     {
-        kxtest::setRegistry({entryFor(*amp)});
-        ASSERT_NE(manager().connect(amp->getKey()), nullptr);
         const auto& rows = mainComponent->connectedDeviceInfoView->infoRows;
         rows[0]->valueLabel->setText(serial, juce::dontSendNotification);
         rows[1]->valueLabel->setText(firmwareRow, juce::dontSendNotification);
@@ -85,19 +72,9 @@ protected:
         mainComponent->deviceKind = deviceKind;
     }
 
-    // Runs the updating state to its result screen; its console lines are kept in lines.
     UpdateResultAppState* runUpdate()
     {
-        testing::internal::CaptureStdout();
-        mainComponent->setState(std::make_unique<VorraTemoFwUpdatingAppState>());
-        kxtest::pumpUntil([this] { return currentResult() != nullptr; }, 60000);
-        lines = flowtest::splitLines(testing::internal::GetCapturedStdout());
-        return currentResult();
-    }
-
-    UpdateResultAppState* currentResult() const
-    {
-        return dynamic_cast<UpdateResultAppState*>(mainComponent->getCurrentState());
+        return runUntilResult(std::make_unique<VorraTemoFwUpdatingAppState>());
     }
 
     void onFlowSleep(int ms)
@@ -105,35 +82,18 @@ protected:
         letAmplifierCatchUp();
         if (ms == 3000)
             unplugAmplifier();
-        if (ms == 4000)
-        {
-            // The progress that the previous checks' ticks left, read where they ran.
-            // (The component itself: the pointer holder is already null while the window closes.)
-            kx::runOnMessageThread([this] { progressAtChecks.push_back(component->progressView->progress); });
-            ++checks;
-            if (onCheck)
-                onCheck(checks);
-            if (checks == returnAtCheck)
-            {
-                amp->bootloader().setStatus(1);
-                amp->plug();
-                kx::runOnMessageThread([] { manager().pollNow(); });
-            }
-        }
+        if (ms != 4000)
+            return;
+        recordProgress();
+        if (onCheck)
+            onCheck(checks + 1);
+        if (checks + 1 == returnAtCheck)
+            amp->bootloader().setStatus(1);
+        countCheck();
     }
 
-    int sleepsOf(int ms) const
-    {
-        const auto sleeps = clock->sleeps();
-        return static_cast<int>(std::count(sleeps.begin(), sleeps.end(), ms));
-    }
+    int sleepsOf(int ms) const { return clock->sleepsOf(ms); }
 
-    std::unique_ptr<MainComponent> mainComponent;
-    MainComponent* component = nullptr;
-    std::vector<std::string> lines;
-    std::vector<double> progressAtChecks;
-    int checks = 0;
-    int returnAtCheck = 1;
     std::function<void(int)> onCheck; // on the worker, in each 4000-ms check
 };
 } // namespace
@@ -184,9 +144,9 @@ TEST_F(FirmwareUpdateFlowTest, BothPartsReconnectTheReturningAmplifierAndFlashIt
     EXPECT_EQ(amp->bootloader().statusChanges(), (std::vector<uint8_t>{2, 0, 1}));
     EXPECT_EQ(clock->sleeps(), (std::vector<int>{3000, 4000, 4000, 5000, 5000}));
     // Module progress 100 shows 0.40; each check adds 0.01.
-    ASSERT_EQ(progressAtChecks.size(), 2u);
-    EXPECT_DOUBLE_EQ(progressAtChecks[0], 0.40);
-    EXPECT_DOUBLE_EQ(progressAtChecks[1], 0.41);
+    ASSERT_EQ(progressAtSleeps.size(), 2u);
+    EXPECT_DOUBLE_EQ(progressAtSleeps[0], 0.40);
+    EXPECT_DOUBLE_EQ(progressAtSleeps[1], 0.41);
     EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, 1.0);
     EXPECT_EQ(countLinesStartingWith(lines, "Found device and connected!"), 1);
     EXPECT_EQ(countLinesStartingWith(lines, "Updating: "), 2904);
@@ -205,7 +165,7 @@ TEST_F(FirmwareUpdateFlowTest, AnAmplifierThatDoesNotReturnEndsWithNoDeviceAfter
     EXPECT_EQ(mainComponent->messageToast->label->getText(), "Firmware updating failed!");
     EXPECT_EQ(sleepsOf(4000), 17);
     // The ticks stop at 0.5.
-    EXPECT_DOUBLE_EQ(*std::max_element(progressAtChecks.begin(), progressAtChecks.end()), 0.5);
+    EXPECT_DOUBLE_EQ(*std::max_element(progressAtSleeps.begin(), progressAtSleeps.end()), 0.5);
     EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, 0.5);
     EXPECT_FALSE(manager().isPolling());
 }

@@ -1,15 +1,20 @@
 #pragma once
 
 #include "app/FlowClock.h"
+#include "app/MainComponent.h"
+#include "app/UpdateResultAppState.h"
 #include "device/DeviceManager.h"
+#include "device/MessageThread.h"
 #include "device/ble/VendorSeams.h"
 #include "sim/FakeProduction.h"
 #include "sim/SimulatedAmplifier.h"
+#include "support/MessageLoop.h"
 #include "tests/device/VirtualMidiFixture.h"
 #include "tests/device/ble/BLEDownloadFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -49,6 +54,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         return sleepLog;
+    }
+    int sleepsOf(int milliseconds) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return static_cast<int>(std::count(sleepLog.begin(), sleepLog.end(), milliseconds));
     }
     void setOnSleep(std::function<void(int)> hook)
     {
@@ -136,5 +146,68 @@ protected:
     kxsim::FakeProduction* fake = nullptr;
     bletest::ScopedTempDir temp;
     size_t sentToEarlierPorts = 0;
+};
+// A flow state in a main component, with the amplifier plugged in and connected. The initial
+// screen's polling is stopped at once (it would see the amplifier and start connecting). While a flow
+// waits for a returning amplifier, the amplifier comes back at the check counted by returnAtCheck,
+// and that check also makes the polling step that sees it.
+class MainComponentFlowTest : public AmplifierFlowTest
+{
+protected:
+    void SetUp() override
+    {
+        AmplifierFlowTest::SetUp();
+        plugAmplifier();
+        mainComponent = std::make_unique<MainComponent>();
+        component = mainComponent.get();
+        kx::DeviceManager::getInstance()->stopPolling();
+        kxtest::setRegistry({entryFor(*amp)});
+        ASSERT_NE(kx::DeviceManager::getInstance()->connect(amp->getKey()), nullptr);
+    }
+
+    void TearDown() override
+    {
+        mainComponent.reset();
+        AmplifierFlowTest::TearDown();
+    }
+
+    // Enters state and pumps until a result screen shows; the console lines are kept in lines.
+    UpdateResultAppState* runUntilResult(std::unique_ptr<AppState> state)
+    {
+        testing::internal::CaptureStdout();
+        mainComponent->setState(std::move(state));
+        kxtest::pumpUntil([this] { return currentResult() != nullptr; }, 60000);
+        lines = splitLines(testing::internal::GetCapturedStdout());
+        return currentResult();
+    }
+
+    UpdateResultAppState* currentResult() const
+    {
+        return dynamic_cast<UpdateResultAppState*>(mainComponent->getCurrentState());
+    }
+
+    // On the worker, in the flow's sleep: the progress that the ticks posted so far left (read on
+    // the message thread, after them); (through the component itself: the owning pointer is already
+    // null while the window closes).
+    void recordProgress()
+    {
+        kx::runOnMessageThread([this] { progressAtSleeps.push_back(component->progressView->progress); });
+    }
+
+    // On the worker, in a 4000-ms check of a wait for the amplifier.
+    void countCheck()
+    {
+        if (++checks != returnAtCheck)
+            return;
+        amp->plug();
+        kx::runOnMessageThread([] { kx::DeviceManager::getInstance()->pollNow(); });
+    }
+
+    std::unique_ptr<MainComponent> mainComponent;
+    MainComponent* component = nullptr;
+    std::vector<std::string> lines;
+    std::vector<double> progressAtSleeps;
+    int checks = 0;
+    int returnAtCheck = -1;
 };
 } // namespace flowtest
