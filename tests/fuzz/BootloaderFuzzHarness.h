@@ -4,6 +4,7 @@
 #include "device/FirmwareUpdateSession.h"
 #include "device/KXDevice.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,10 +47,12 @@ private:
 
     static std::vector<uint8_t> answer(const char* name, const std::vector<uint8_t>& args)
     {
-        std::vector<uint8_t> message{0xF0};
-        message.insert(message.end(), name, name + std::strlen(name));
-        message.insert(message.end(), args.begin(), args.end());
-        message.push_back(0xF7);
+        const size_t nameLength = std::strlen(name);
+        std::vector<uint8_t> message(nameLength + args.size() + 2);
+        message.front() = 0xF0;
+        std::memcpy(message.data() + 1, name, nameLength);
+        std::copy(args.begin(), args.end(), message.begin() + static_cast<std::ptrdiff_t>(1 + nameLength));
+        message.back() = 0xF7;
         return message;
     }
 

@@ -2,14 +2,18 @@
 
 #include "device/SysExFrame.h"
 
+#include <algorithm>
+
 namespace kxtest
 {
 Bytes rawMessage(const std::string& name, const Bytes& args)
 {
-    Bytes message{0xF0};
-    message.insert(message.end(), name.begin(), name.end());
-    message.insert(message.end(), args.begin(), args.end());
-    message.push_back(0xF7);
+    // Sized once: growing a one-byte vector by range inserts trips a false -Warray-bounds in GCC 12 at -O2.
+    Bytes message(name.size() + args.size() + 2);
+    message.front() = 0xF0;
+    std::copy(name.begin(), name.end(), message.begin() + 1);
+    std::copy(args.begin(), args.end(), message.begin() + 1 + static_cast<std::ptrdiff_t>(name.size()));
+    message.back() = 0xF7;
     return message;
 }
 
