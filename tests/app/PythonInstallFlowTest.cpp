@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -172,6 +174,8 @@ protected:
     {
         if (ms == 2000 || ms == 4000)
             recordProgress();
+        if (ms == 2000 && onInstallerCheck)
+            onInstallerCheck(clock->sleepsOf(2000));
         if (ms == 4000)
             countCheck();
     }
@@ -195,6 +199,7 @@ protected:
     }
 
     std::shared_ptr<FakePythonHost> host;
+    std::function<void(int sleeps)> onInstallerCheck; // on the worker, in each 2000-ms sleep
 };
 
 using Lines = std::vector<std::string>;
@@ -354,6 +359,30 @@ TEST_F(PythonInstallFlowTest, AnAmplifierThatStaysAwayTimesOutWithinTheFlowsSixt
         EXPECT_LE(*std::max_element(progressAtSleeps.begin(), progressAtSleeps.end()), 0.99);
         mainComponent->setState(std::make_unique<UpdateResultAppState>(0, 0));
     }
+}
+
+TEST_F(PythonInstallFlowTest, ClosingTheWindowDuringTheInstallerLeavesItRunningAndEndsTheWorker)
+{
+    host->installer = {true, -1, "successful"};
+    std::atomic<bool> held{false};
+    // The third sleep holds the worker until the window has begun to close.
+    onInstallerCheck = [&](int sleeps)
+    {
+        if (sleeps != 3)
+            return;
+        held = true;
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (!component->isClosing() && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep(1);
+    };
+    mainComponent->setState(std::make_unique<PythonInstallingAppState>());
+    ASSERT_TRUE(kxtest::pumpUntil([&] { return held.load(); }, 20000));
+    mainComponent.reset();
+    EXPECT_EQ(sleepsOf(2000), 3);
+    EXPECT_EQ(sleepsOf(4000), 0);
+    // Stopping an installer half-way would leave the system worse off than letting it finish.
+    EXPECT_EQ(host->kills(), 0);
+    EXPECT_FALSE(manager().isPolling());
 }
 
 TEST_F(PythonInstallFlowTest, InstallingScreenShowsThePythonFormOfTheProgressView)
