@@ -20,6 +20,7 @@ const juce::String linkedPython = "/usr/local/bin/python";
 const juce::String linkCommand = "sudo ln -s /usr/bin/python /usr/local/bin/python";
 const juce::String packageName = "python-2.7.18.pkg";
 
+// The link and the version check each get this long.
 constexpr uint32_t linkWaitMs = 30000;
 // The link's end is checked this often rather than in a busy loop.
 constexpr int linkCheckPauseMs = 10;
@@ -54,6 +55,13 @@ bool linkExistingPython(PythonInstallHost& host, HostProcess& process)
     if (!process.start({linkedPython, "--version"}))
     {
         std::cout << "Check python version failed!" << std::endl;
+        return false;
+    }
+    // Its output is read only once it has ended: reading waits for the end, which might never come.
+    waitForProcessEnd(process, linkWaitMs);
+    if (process.isRunning())
+    {
+        process.kill();
         return false;
     }
     if (!process.readAllProcessOutput().startsWith("Python 2.7"))

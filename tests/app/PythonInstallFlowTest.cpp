@@ -241,24 +241,35 @@ TEST_F(PythonInstallFlowTest, FailedLinkAndVersionStepsFallThroughToTheInstaller
         const char* name;
         juce::StringArray files;
         bool linkStarts;
-        bool versionStarts;
+        FakeCommand version;
         Commands commands;
         Lines lines;
+        int kills;
     };
+    const juce::StringArray both{"/usr/bin/python", "/usr/local/bin/python"};
     const Case cases[] = {
-        {"no system interpreter", {}, true, true, {installerCommand}, {"Install python successfully"}},
+        {"no system interpreter", {}, true, {}, {installerCommand}, {"Install python successfully"}, 0},
         {"link does not start",
          {"/usr/bin/python"},
          false,
-         true,
+         {},
          {linkCommand, installerCommand},
-         {"Create symbolic link failed!", "Install python successfully"}},
+         {"Create symbolic link failed!", "Install python successfully"},
+         0},
         {"version check does not start",
-         {"/usr/bin/python", "/usr/local/bin/python"},
+         both,
          true,
-         false,
+         {false, 0, "Python 2.7.18"},
          {linkCommand, versionCommand, installerCommand},
-         {"Check python version failed!", "Install python successfully"}},
+         {"Check python version failed!", "Install python successfully"},
+         0},
+        {"version check never ends",
+         both,
+         true,
+         {true, -1, "Python 2.7.18"},
+         {linkCommand, versionCommand, installerCommand},
+         {"Install python successfully"},
+         1},
     };
     for (const Case& c : cases)
     {
@@ -267,11 +278,12 @@ TEST_F(PythonInstallFlowTest, FailedLinkAndVersionStepsFallThroughToTheInstaller
         PythonInstallHost::install(host);
         host->files = c.files;
         host->link.startable = c.linkStarts;
-        host->version = {c.versionStarts, 0, "Python 2.7.18"};
+        host->version = c.version;
         host->installer = {true, 1000, "The install was successful."};
         expectHandedOverToTheUpdate(runInstallation());
         EXPECT_EQ(host->started(), c.commands);
         EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(host->kills(), c.kills);
         mainComponent->setState(std::make_unique<UpdateResultAppState>(0, 0));
     }
 }
