@@ -191,6 +191,13 @@ void MainComponent::initialDevicesChangedHandler(kx::DeviceManager* manager)
 
 void MainComponent::postUiTask(const std::function<void()>& task)
 {
+    // Posted from inside a running task: this thread holds the mutex already, and locking the
+    // non-recursive mutex again would hang the message thread.
+    if (taskRunner.load() == std::this_thread::get_id())
+    {
+        uiTasks.push_back(task);
+        return;
+    }
     const std::lock_guard<std::mutex> lock(uiTaskMutex);
     uiTasks.push_back(task);
 }
@@ -198,6 +205,12 @@ void MainComponent::postUiTask(const std::function<void()>& task)
 void MainComponent::handleAsyncUpdate()
 {
     const std::lock_guard<std::mutex> lock(uiTaskMutex);
+    taskRunner.store(std::this_thread::get_id());
+    struct ClearRunner
+    {
+        std::atomic<std::thread::id>& runner;
+        ~ClearRunner() { runner.store(std::thread::id()); }
+    } clearRunner{taskRunner};
     while (!uiTasks.empty())
     {
         const std::function<void()> task = uiTasks.front();

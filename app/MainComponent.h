@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace kx
 {
@@ -35,8 +36,8 @@ public:
 
     // Appends a copy of task to the queue; the caller then calls triggerAsyncUpdate(). Any thread.
     void postUiTask(const std::function<void()>& task);
-    // Runs every queued task, in posting order, under uiTaskMutex. A task must never post a task nor
-    // switch the state: the mutex is not recursive.
+    // Runs every queued task, in posting order, under uiTaskMutex. A task must not post a task nor
+    // switch the state; if one does, its task is queued behind the others instead of deadlocking.
     void handleAsyncUpdate() override;
 
     // Makes newState current, deletes the old state (waiting for its worker) and enters the new one.
@@ -107,6 +108,8 @@ private:
     uint64_t currentStateSerial = 0;
     uint64_t lastStateSerial = 0;
     std::atomic<bool> closing{false};
+    // The thread running the queued tasks (holding uiTaskMutex), none otherwise.
+    std::atomic<std::thread::id> taskRunner{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

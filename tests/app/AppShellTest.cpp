@@ -22,7 +22,8 @@ const bool behaveAsStandalone = []
 struct CommandLineCase
 {
     const char* name;
-    juce::StringArray args;
+    // Plain strings: the cases outlive the framework, whose objects count leaks at its shut-down.
+    std::vector<std::string> args;
     const char* expectedOutput; // the whole standard output
     int expectedExitCode;
 };
@@ -41,7 +42,8 @@ TEST_P(CommandLineModes, theFirstArgumentAloneChoosesTheTaskAndTheExitCodeTellsI
 {
     const CommandLineCase& c = GetParam();
     juce::StringArray command{"/usr/bin/env", "-u", "DISPLAY", KX_UPDATER_PATH};
-    command.addArray(c.args);
+    for (const std::string& arg : c.args)
+        command.add(arg);
     juce::ChildProcess child;
     ASSERT_TRUE(child.start(command, juce::ChildProcess::wantStdOut));
     const juce::String output = child.readAllProcessOutput();

@@ -123,6 +123,21 @@ TEST_F(MainComponentTest, aThrowingTaskLeavesTheLaterTasksQueuedAndTheMutexFree)
     EXPECT_EQ(later, 1);
 }
 
+TEST_F(MainComponentTest, aTaskThatPostsATaskQueuesItBehindTheOthersInsteadOfHanging)
+{
+    open();
+    std::vector<int> ran;
+    main->postUiTask(
+        [&]
+        {
+            ran.push_back(1);
+            main->postUiTask([&ran] { ran.push_back(3); });
+        });
+    main->postUiTask([&ran] { ran.push_back(2); });
+    main->handleAsyncUpdate();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(MainComponentTest, okGoNextThenGoBackReturnsToAFreshInitialScreenWithPollingOn)
 {
     open();
