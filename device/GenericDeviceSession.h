@@ -46,6 +46,10 @@ protected:
                                                  static_cast<int32_t>(answer.size()), replyTimeoutMs);
         if (received < 0)
             throw std::runtime_error("Device reading timeout");
+        // An answer longer than the buffer comes cut, without its F7 (whole frames end with one);
+        // the checksum of the bytes left may still happen to match, so it is refused here.
+        if (received == static_cast<int32_t>(answer.size()) && answer.back() != 0xF7)
+            throw std::runtime_error("Message unpack failed");
         answer.resize(static_cast<size_t>(received));
 
         const ByteVector answerPayload =

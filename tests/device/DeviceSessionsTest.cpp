@@ -174,6 +174,21 @@ TEST(DeviceNameSession, AnAnswerForAnotherSlotIsNotTaken)
     EXPECT_EQ(runExpectingThrow(*session, device), "Device reading timeout");
 }
 
+// An answer longer than the 1024-byte answer buffer arrives cut. This name is chosen so that the
+// packed bytes cut off XOR to 0: the cut frame's checksum still matches, and only its lost F7 shows
+// that the name is incomplete.
+TEST(DeviceNameSession, AnAnswerLongerThanTheAnswerBufferIsAFailureNotACutName)
+{
+    const Bytes longName(1001, 'a');
+    ASSERT_GT(frame(1, 0x03, 0x11, longName).size(), static_cast<size_t>(sysExFrameBufferSize()));
+    RecordingDevice device;
+    device.setResponder(answerWith(0x03, 0x11, longName));
+    auto session = std::make_shared<kx::DeviceNameSession>();
+    EXPECT_EQ(runExpectingThrow(*session, device), "Message unpack failed");
+    EXPECT_EQ(session->response.value.size(), 0u);
+    EXPECT_EQ(countFreeSlots(device), allButDefaultSlot);
+}
+
 TEST(DeviceNameSession, WithAllSlotsTakenNothingIsSentAndTheNameStaysEmpty)
 {
     RecordingDevice device;
