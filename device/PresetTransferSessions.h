@@ -23,6 +23,9 @@ public:
           presetData(presetData), chunkCount(chunkCount)
     {
     }
+    // The preset is kept by reference: it must outlive the session, so a temporary is refused.
+    SendPresetSession(uint32_t presetId0, uint32_t presetId1, std::vector<uint8_t>&& presetData,
+                      uint32_t chunkSize, int32_t chunkCount, int64_t pauseMs = 0) = delete;
 
     // Writes chunk number into out (room for 261 bytes) and advances it; returns the chunk's
     // length, or 0 when the chunk lies beyond the data or its length does not fit its length byte.

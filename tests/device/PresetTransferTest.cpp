@@ -11,6 +11,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using kxtest::answerWith;
@@ -189,6 +190,15 @@ TEST(SendPresetSession, SendsTheIdFirstAndTheSumLastThenTakesOneAcknowledgement)
     EXPECT_EQ(
         payloadOf(sent[1]),
         joined(joined({0x02, 0x01, 0x2d}, Bytes(preset.begin() + 255, preset.end())), {byteSum8(preset)}));
+}
+
+// The session keeps a reference to the preset it sends: one built on a temporary would send from
+// freed memory.
+TEST(SendPresetSession, CannotBeBuiltOnATemporaryPreset)
+{
+    EXPECT_FALSE((std::is_constructible_v<SendPresetSession, uint32_t, uint32_t, Bytes&&, uint32_t, int32_t>));
+    EXPECT_TRUE(
+        (std::is_constructible_v<SendPresetSession, uint32_t, uint32_t, const Bytes&, uint32_t, int32_t>));
 }
 
 TEST(SendPresetSession, AChunkSizeOfZeroSendsTheWholePresetInOneChunk)
