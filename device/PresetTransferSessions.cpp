@@ -110,7 +110,9 @@ int32_t ReadPresetSession::readChunks(KXDevice& device, int32_t slot, std::vecto
                 return kx::code(SessionError::ChunkIdMismatch);
             total = chunk.total;
         }
-        if (chunk.number != expected || expected > total)
+        // A chunk that announces another total decides by it whether it carries the sum byte, so
+        // the last chunk of this transfer could arrive without one and the sum go unchecked.
+        if (chunk.number != expected || expected > total || chunk.total != total)
             return kx::code(SessionError::ChunkOutOfOrder);
         joined.insert(joined.end(), chunk.data.begin(), chunk.data.begin() + chunk.length);
         if (expected == total)

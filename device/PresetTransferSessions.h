@@ -46,9 +46,9 @@ protected:
 };
 
 // 02/01: asks for a preset by its id and joins the chunks of the answers. 4 when the first chunk
-// carries other id bytes, 5 for a chunk out of order or beyond the total (also a first answer
-// that is not chunk 0), 6 when the sum differs, 7 for a chunk shorter than its header says, 17
-// for ids above 255. presetBytes changes only on success.
+// carries other id bytes, 5 for a chunk out of order, beyond the total or announcing another total
+// (also a first answer that is not chunk 0), 6 when the sum differs, 7 for a chunk shorter than its
+// header says, 17 for ids above 255. presetBytes changes only on success.
 class ReadPresetSession : public CatalogueSession
 {
 public:

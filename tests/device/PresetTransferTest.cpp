@@ -321,6 +321,11 @@ INSTANTIATE_TEST_SUITE_P(
             "ChunkShorterThanItsLength", {Bytes{1, 0, 7, 8, 5, 1, 2}}, SessionError::ReplySizeMismatch},
         PresetReadCase{
             "LastChunkWithoutItsSum", {Bytes{1, 0, 7, 8, 2, 1, 2}}, SessionError::ReplySizeMismatch},
+        // Its own total makes the last chunk look like a middle one: no sum byte is read, so only
+        // the other total can show that the sum was never checked (data 01 ff sums to 0).
+        PresetReadCase{"LaterChunkAnnouncesAnotherTotal",
+                       {presetChunk(2, 0, {1}, 0), presetChunk(3, 1, {0xff}, 0)},
+                       SessionError::ChunkOutOfOrder},
         PresetReadCase{"SecondChunkNeverComes", {presetChunk(2, 0, {1}, 0)}, SessionError::NoReply}),
     [](const ::testing::TestParamInfo<PresetReadCase>& info) { return info.param.name; });
 
