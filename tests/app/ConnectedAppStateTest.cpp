@@ -1,5 +1,6 @@
 #include "app/ConnectedAppState.h"
 #include "app/ConnectingAppState.h"
+#include "app/InitialAppStates.h"
 #include "app/UiConstants.h"
 #include "app/UpdateResultAppState.h"
 #include "device/ble/VendorSeams.h"
@@ -223,6 +224,22 @@ TEST_F(ConnectedAppStateTest, aListChangeUnderTheInformationScreenChecksTheAmpli
     EXPECT_TRUE(main->connectedDeviceInfoView->isVisible()) << "the view stays up during the rescan";
     ASSERT_TRUE(kxtest::pumpUntil([this] { return !currentStateIs<ConnectingAppState>(); }, 15000));
     EXPECT_NE(manager().getCurrentDevice(), nullptr);
+}
+
+TEST_F(ConnectedAppStateTest, cancelTellsTheAmplifierToReturnToNormalThenTheInitialScreenReleasesIt)
+{
+    CheckCase c{"", "Vorra TEMO", "VT01", older, "0107", u"0107", -1, 0, "", "", false, true};
+    plug(c);
+    connectAndCheck();
+    ASSERT_TRUE(main->connectedDeviceInfoView->isVisible());
+    const size_t before = amp->receivedMessages().size();
+    click(*main->connectedDeviceInfoView->cancelButton);
+    ASSERT_TRUE(amp->waitForHandled(before + 1));
+    EXPECT_EQ(amp->receivedMessages().back(), kxtest::rawMessage("SetFwStatus", {1}));
+    EXPECT_TRUE(currentStateIs<InitialAppState>());
+    EXPECT_EQ(manager().getCurrentDevice(), nullptr);
+    EXPECT_TRUE(manager().isPolling());
+    EXPECT_EQ(visibleViews(), std::vector<std::string>{"initial"});
 }
 
 struct CompareCase
