@@ -104,8 +104,8 @@ int32_t readErrorCode(const std::runtime_error& error)
 int difference(int x, int y)
 {
     const int64_t wide = static_cast<int64_t>(x) - static_cast<int64_t>(y);
-    return static_cast<int>(std::clamp<int64_t>(wide, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void showResult(MainComponent* mainComponent, UpdateResultKind kind, int32_t code)
@@ -116,7 +116,8 @@ void showResult(MainComponent* mainComponent, UpdateResultKind kind, int32_t cod
 
 void ConnectedAppState::enter(MainComponent* mainComponent)
 {
-    mainComponent->currentStateTicket().callAsync([mainComponent] { readConnectedDeviceInfo(mainComponent); });
+    mainComponent->currentStateTicket().callAsync([mainComponent]
+                                                  { readConnectedDeviceInfo(mainComponent); });
 }
 
 void readConnectedDeviceInfo(MainComponent* mainComponent)
@@ -158,8 +159,8 @@ void readConnectedDeviceInfo(MainComponent* mainComponent)
     if (!firmwareRead.run(device))
     {
         // Without the record the hardware kind is unknown, and with it the image to flash.
-        const int32_t code = firmwareRead.error != 0 ? firmwareRead.error
-                                                     : static_cast<int32_t>(SessionError::FwInfoFailed);
+        const int32_t code =
+            firmwareRead.error != 0 ? firmwareRead.error : static_cast<int32_t>(SessionError::FwInfoFailed);
         showResult(mainComponent, UpdateResultKind::Failed, code);
         return;
     }
@@ -194,8 +195,8 @@ void readConnectedDeviceInfo(MainComponent* mainComponent)
         return;
     }
 
-    ConnectedDeviceInfoTexts texts{mainComponent, name, serial, firmwareLine, bluetoothLine,
-                                   static_cast<int>(info.deviceKind)};
+    ConnectedDeviceInfoTexts texts{mainComponent, name,          serial,
+                                   firmwareLine,  bluetoothLine, static_cast<int>(info.deviceKind)};
     mainComponent->postUiTask([texts] { showConnectedDeviceInfo(texts); });
     manager->startPolling();
     mainComponent->triggerAsyncUpdate();

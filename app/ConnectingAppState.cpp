@@ -25,11 +25,7 @@ void ConnectingAppState::enter(MainComponent* mainComponent)
     const StateTicket ticket = mainComponent->currentStateTicket();
     // The task reads the state: a state replaced before the task runs is gone.
     mainComponent->postUiTask(
-        [mainComponent, this, ticket]
-        {
-            if (ticket.isCurrent())
-                showConnectingScreen(mainComponent, this);
-        });
+        ticket.whileCurrent([mainComponent, this] { showConnectingScreen(mainComponent, this); }));
     mainComponent->triggerAsyncUpdate();
     worker = std::async(std::launch::async, runConnectingTask, mainComponent, this, ticket);
 }

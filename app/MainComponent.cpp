@@ -157,14 +157,15 @@ void MainComponent::setDevicePicture(const char* data, int size)
     setButtonImage(*devicePicture, loadEmbeddedImage(data, size));
 }
 
+std::array<juce::Component*, 5> MainComponent::screenViews() const
+{
+    return {initialDeviceInfoView.get(), troubleshootingPageView.get(), connectedDeviceInfoView.get(),
+            progressView.get(), pythonInstallInfoView.get()};
+}
+
 void MainComponent::showOnlyView(juce::Component& view)
 {
-    for (juce::Component* other :
-         {static_cast<juce::Component*>(initialDeviceInfoView.get()),
-          static_cast<juce::Component*>(connectedDeviceInfoView.get()),
-          static_cast<juce::Component*>(troubleshootingPageView.get()),
-          static_cast<juce::Component*>(progressView.get()),
-          static_cast<juce::Component*>(pythonInstallInfoView.get())})
+    for (juce::Component* other : screenViews())
     {
         if (other != &view)
             other->setVisible(false);
@@ -303,8 +304,8 @@ void MainComponent::buttonClicked(juce::Button* button)
     }
     else if (button == pythonInstallInfoView->cancelButton.get())
     {
-        setState(std::make_unique<UpdateResultAppState>(UpdateResultKind::Failed,
-                                                        static_cast<int32_t>(UpdateErrorCode::InstallCancelled)));
+        setState(std::make_unique<UpdateResultAppState>(
+            UpdateResultKind::Failed, static_cast<int32_t>(UpdateErrorCode::InstallCancelled)));
     }
 }
 
@@ -325,12 +326,7 @@ void MainComponent::resized()
     const int height = getHeight();
 
     juce::Component* view = nullptr;
-    for (juce::Component* candidate :
-         {static_cast<juce::Component*>(initialDeviceInfoView.get()),
-          static_cast<juce::Component*>(troubleshootingPageView.get()),
-          static_cast<juce::Component*>(connectedDeviceInfoView.get()),
-          static_cast<juce::Component*>(progressView.get()),
-          static_cast<juce::Component*>(pythonInstallInfoView.get())})
+    for (juce::Component* candidate : screenViews())
     {
         if (candidate->isVisible())
         {

@@ -11,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -102,6 +103,8 @@ public:
 
 private:
     void createChildViews();
+    // The five screens, in the order in which the layout looks for the visible one.
+    std::array<juce::Component*, 5> screenViews() const;
     void initialDevicesChangedHandler(kx::DeviceManager* manager);
     void handleMainButton(const std::string& caption);
 

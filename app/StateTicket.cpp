@@ -19,12 +19,16 @@ MainComponent* StateTicket::getMainComponent() const
     return mainComponent.getComponent();
 }
 
+std::function<void()> StateTicket::whileCurrent(std::function<void()> fn) const
+{
+    return [ticket = *this, fn = std::move(fn)]
+    {
+        if (ticket.isCurrent())
+            fn();
+    };
+}
+
 bool StateTicket::callAsync(std::function<void()> fn) const
 {
-    return juce::MessageManager::callAsync(
-        [ticket = *this, fn = std::move(fn)]
-        {
-            if (ticket.isCurrent())
-                fn();
-        });
+    return juce::MessageManager::callAsync(whileCurrent(std::move(fn)));
 }

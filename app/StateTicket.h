@@ -25,6 +25,9 @@ public:
     // the framework refused the call (the application is quitting).
     bool callAsync(std::function<void()> fn) const;
 
+    // fn wrapped to run only while the state is current: for UI tasks that read their state.
+    std::function<void()> whileCurrent(std::function<void()> fn) const;
+
 private:
     juce::Component::SafePointer<MainComponent> mainComponent;
     uint64_t stateSerial = 0;

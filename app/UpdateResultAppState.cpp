@@ -20,14 +20,9 @@ UpdateResultAppState::UpdateResultAppState(UpdateResultKind kindToShow, int32_t 
 
 void UpdateResultAppState::enter(MainComponent* mainComponent)
 {
-    const StateTicket ticket = mainComponent->currentStateTicket();
     // The task reads the state when it runs; a state replaced before then is gone.
-    mainComponent->postUiTask(
-        [this, mainComponent, ticket]
-        {
-            if (ticket.isCurrent())
-                showUpdateResult(this, mainComponent);
-        });
+    mainComponent->postUiTask(mainComponent->currentStateTicket().whileCurrent(
+        [this, mainComponent] { showUpdateResult(this, mainComponent); }));
     mainComponent->triggerAsyncUpdate();
 }
 

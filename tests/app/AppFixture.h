@@ -22,7 +22,8 @@ protected:
     {
         VirtualMidiTest::SetUp();
         resetManager();
-        MainComponent::setUrlOpener([this](const juce::String& url) { openedUrls.push_back(url.toStdString()); });
+        MainComponent::setUrlOpener([this](const juce::String& url)
+                                    { openedUrls.push_back(url.toStdString()); });
         MainComponent::setQuitRequester([this] { ++quitRequests; });
     }
 
@@ -76,7 +77,10 @@ protected:
         pumpFor(20);
     }
 
-    std::string mainCaption() const { return main->initialDeviceInfoView->mainButton->getButtonText().toStdString(); }
+    std::string mainCaption() const
+    {
+        return main->initialDeviceInfoView->mainButton->getButtonText().toStdString();
+    }
     std::string title() const { return main->initialDeviceInfoView->titleLabel->getText().toStdString(); }
     std::string description() const
     {

@@ -56,8 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
     Updater, CommandLineModes,
     ::testing::Values(
         CommandLineCase{"python", {"--python"}, "Don't need to install Python in Windows\n", 0},
-        CommandLineCase{"pythonIgnoresFurtherArguments", {"--python", "--reset"},
-                        "Don't need to install Python in Windows\n", 0},
+        CommandLineCase{"pythonIgnoresFurtherArguments",
+                        {"--python", "--reset"},
+                        "Don't need to install Python in Windows\n",
+                        0},
         CommandLineCase{"resetIgnoresFurtherArguments", {"--reset", "--python"}, "No device found\n", 1},
         CommandLineCase{"pathWithoutAFileStillRunsThePathTask", {"--path"}, "No device found\n", 1},
         CommandLineCase{"bluetooth", {"--bt"}, "No device found\n", 1},
@@ -70,7 +72,8 @@ TEST(ApplicationShutdown, releasesTheAmplifierThatAQuitFromTheResultScreenLeftOp
 {
     kxsim::ScopedVirtualMidi midi;
     kxsim::SimulatedAmplifier amp(*midi, kxtest::makeKey(0x23));
-    kxtest::setRegistry({{amp.getKey(), midi->indexOf(amp.inputPortId()), midi->indexOf(amp.outputPortId())}});
+    kxtest::setRegistry(
+        {{amp.getKey(), midi->indexOf(amp.inputPortId()), midi->indexOf(amp.outputPortId())}});
     auto* manager = kx::DeviceManager::getInstance();
     ASSERT_NE(manager->connect(amp.getKey()), nullptr);
     {

@@ -25,10 +25,10 @@ struct CheckCase
     std::string deviceName;
     std::string serial;
     std::array<uint8_t, 4> firmware;
-    std::string deviceBluetooth; // up to 4 characters
+    std::string deviceBluetooth;                 // up to 4 characters
     std::optional<std::u16string> fileBluetooth; // none: no vendor object, so no file version
     // The outcome: a result state, or the information screen's rows.
-    int resultKind;           // -1: the information screen
+    int resultKind; // -1: the information screen
     int resultCode;
     std::string firmwareLine; // information screen only
     std::string bluetoothLine;
@@ -80,7 +80,8 @@ protected:
         open();
         main->setState(std::make_unique<ConnectingAppState>(false));
         ASSERT_TRUE(kxtest::pumpUntil(
-            [this] { return currentStateIs<UpdateResultAppState>() || main->connectedDeviceInfoView->isVisible(); },
+            [this]
+            { return currentStateIs<UpdateResultAppState>() || main->connectedDeviceInfoView->isVisible(); },
             15000));
         kxtest::pumpFor(20);
     }
@@ -115,7 +116,8 @@ TEST_P(ConnectedDeviceCheck, decidesByNameSerialAndVersions)
     connectAndCheck();
     const std::string output = ::testing::internal::GetCapturedStdout();
 
-    const std::string identity = "Connected device name:" + c.deviceName + "\nConnected device sn:" + c.serial + "\n";
+    const std::string identity =
+        "Connected device name:" + c.deviceName + "\nConnected device sn:" + c.serial + "\n";
     EXPECT_EQ(output.find(identity) != std::string::npos, c.printsIdentity) << output;
     EXPECT_EQ(received("GetFwInfo"), c.readsFirmwareInfo);
 
@@ -151,15 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "1.10.9.99 -> 1.11.2.75", "0107", false, true},
         CheckCase{"temoOlderBluetooth", "Vorra TEMO", "VT01", bundled, "0105", u"0107", -1, 0, "1.11.2.75",
                   "0105 -> 0107", false, true},
-        CheckCase{"fileVersionCutToFourCharacters", "Vorra TEMO", "VT01", bundled, "0107", u"01075", 1, 0, "", "",
-                  false, true},
+        CheckCase{"fileVersionCutToFourCharacters", "Vorra TEMO", "VT01", bundled, "0107", u"01075", 1, 0, "",
+                  "", false, true},
         CheckCase{"noBluetoothFile", "Vorra TEMO", "VT01", bundled, "0107", std::nullopt, -1, 0, "1.11.2.75",
                   "0107 -> ", false, true},
         CheckCase{"noBluetoothVersionOnTheAmplifier", "Vorra TEMO", "VT01", bundled, "", u"0107", -1, 0,
                   "1.11.2.75", "N/A -> 0107", false, true},
         // Free text in the amplifier's Bluetooth bytes cannot be compared: treated like an unknown version.
-        CheckCase{"bluetoothTextWithoutNumber", "Vorra TEMO", "VT01", bundled, "ab", u"0107", -1, 0, "1.11.2.75",
-                  "ab -> 0107", false, true},
+        CheckCase{"bluetoothTextWithoutNumber", "Vorra TEMO", "VT01", bundled, "ab", u"0107", -1, 0,
+                  "1.11.2.75", "ab -> 0107", false, true},
         CheckCase{"duroByName", "Vorra Duro", "VT01", bundled, "0107", u"0107", 3, 1, "", "", true, false},
         CheckCase{"fenByName", "Vorra Fen", "VT01", bundled, "0107", u"0107", 3, 2, "", "", true, false},
         CheckCase{"duroBySerial", "Other", "R7310001", bundled, "0107", u"0107", 3, 1, "", "", true, false},
@@ -167,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Unidentified: the main controller is offered whatever its version, never the Bluetooth module.
         CheckCase{"shortSerialForcesTheUpdate", "Other", "R84", bundled, "0105", u"0107", -1, 0,
                   "1.11.2.75 -> 1.11.2.75", "0105", true, true},
-        CheckCase{"emptyNameForcesTheUpdate", "", "X1", bundled, "0107", u"0107", -1, 0, "1.11.2.75 -> 1.11.2.75",
-                  "0107", true, true}),
+        CheckCase{"emptyNameForcesTheUpdate", "", "X1", bundled, "0107", u"0107", -1, 0,
+                  "1.11.2.75 -> 1.11.2.75", "0107", true, true}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectedAppStateTest, aNameReadWithoutAnswerEndsOnTheFailureScreenInsteadOfEscaping)
@@ -252,9 +254,15 @@ struct CompareCase
 TEST(CompareVersions, comparesPartByPartWithTheLastPartOfTheShorterTextRepeated)
 {
     const CompareCase cases[] = {
-        {"1.11.2.75", "1.11.2.75", 0}, {"1.10.9.99", "1.11.2.75", -1}, {"1.2.3", "1.2", 1},
-        {"2", "1.5", 1},               {"1.20", "1.11", 9},            {"", "1.0", -1},
-        {"1.0", "", -1},               {"1.011", "1.11", 0},          {"0107", "0105", 2},
+        {"1.11.2.75", "1.11.2.75", 0},
+        {"1.10.9.99", "1.11.2.75", -1},
+        {"1.2.3", "1.2", 1},
+        {"2", "1.5", 1},
+        {"1.20", "1.11", 9},
+        {"", "1.0", -1},
+        {"1.0", "", -1},
+        {"1.011", "1.11", 0},
+        {"0107", "0105", 2},
     };
     for (const CompareCase& c : cases)
         EXPECT_EQ(compareVersions(c.first, c.second), c.expected) << c.first << " vs " << c.second;

@@ -1,5 +1,5 @@
-#include "app/ConnectedAppState.h"
 #include "app/ConnectingAppState.h"
+#include "app/ConnectedAppState.h"
 #include "app/InitialAppStates.h"
 #include "app/UiConstants.h"
 #include "app/UpdateResultAppState.h"

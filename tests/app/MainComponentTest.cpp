@@ -37,10 +37,14 @@ TEST_F(MainComponentTest, rightAfterConstructionOnlyTheInitialScreenShowsWithThe
 TEST_F(MainComponentTest, theChildrenLieInTheirFixedOrder)
 {
     open();
-    const juce::Component* expected[] = {main->devicePicture.get(),          main->badgeButton.get(),
-                                         main->initialDeviceInfoView.get(),  main->connectedDeviceInfoView.get(),
-                                         main->troubleshootingPageView.get(), main->pythonInstallInfoView.get(),
-                                         main->progressView.get(),           main->messageToast.get(),
+    const juce::Component* expected[] = {main->devicePicture.get(),
+                                         main->badgeButton.get(),
+                                         main->initialDeviceInfoView.get(),
+                                         main->connectedDeviceInfoView.get(),
+                                         main->troubleshootingPageView.get(),
+                                         main->pythonInstallInfoView.get(),
+                                         main->progressView.get(),
+                                         main->messageToast.get(),
                                          main->troubleshootingBanner.get()};
     ASSERT_EQ(main->getNumChildComponents(), 9);
     for (int i = 0; i < 9; ++i)
@@ -81,7 +85,8 @@ TEST_F(MainComponentTest, eachStatusBadgeShowsItsPictureAtThePicturesLowerRight)
 {
     open();
     const char* pictures[] = {BinaryData::badgeUpd_png, BinaryData::badgeOk_png, BinaryData::badgeErr_png};
-    const int sizes[] = {BinaryData::badgeUpd_pngSize, BinaryData::badgeOk_pngSize, BinaryData::badgeErr_pngSize};
+    const int sizes[] = {BinaryData::badgeUpd_pngSize, BinaryData::badgeOk_pngSize,
+                         BinaryData::badgeErr_pngSize};
     for (int badge = 1; badge <= 3; ++badge)
     {
         main->statusBadge = badge;

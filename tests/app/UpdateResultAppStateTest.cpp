@@ -1,6 +1,6 @@
+#include "app/UpdateResultAppState.h"
 #include "app/ConnectingAppState.h"
 #include "app/UiConstants.h"
-#include "app/UpdateResultAppState.h"
 #include "sim/BootloaderMessages.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/ViewTestSupport.h"
@@ -54,25 +54,25 @@ const std::string generalFailure = textUpdateFailedDescription;
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, UpdateResultScreen,
-    ::testing::Values(
-        ResultCase{0, 0, 2, textFirmwareUpdated, textUpdatedDescription, textDone},
-        ResultCase{1, 0, 2, textUpToDateTitle, textUpToDateDescription, textDone},
-        ResultCase{2, 16, 3, "Error Code: 16", generalFailure, textExitAndTryAgain},
-        ResultCase{2, -4, 3, "Bluetooth Firmware\nUpdate Incomplete", textBluetoothIncomplete, textExitAndTryAgain},
-        ResultCase{2, -10, 3, "Error Code: -10", textInstallCancelled, textExitAndTryAgain},
-        ResultCase{2, -11, 3, "Error Code: -11", textPythonTimeout, textExitAndTryAgain},
-        ResultCase{2, -13, 3, "Error Code: -13", textPythonFailed, textExitAndTryAgain},
-        ResultCase{2, -14, 3, "Error Code: -14", textPythonFailed, textExitAndTryAgain},
-        ResultCase{2, -15, 3, "Error Code: -15", textFirmwareTimeout, textExitAndTryAgain},
-        ResultCase{2, -12, 3, "Error Code: -12", generalFailure, textExitAndTryAgain},
-        ResultCase{2, -9, 3, "Error Code: -9", generalFailure, textExitAndTryAgain},
-        ResultCase{2, -5, 3, "Error Code: -5", generalFailure, textExitAndTryAgain},
-        ResultCase{2, -65535, 3, "Error Code: -65535", generalFailure, textExitAndTryAgain},
-        ResultCase{3, 1, 3, textWrongDevice, textWrongDeviceDuro, textDownloadDuro},
-        ResultCase{3, 2, 3, textWrongDevice, textWrongDeviceFen, textDownloadFen},
-        ResultCase{3, 7, 3, textWrongDevice, textWrongDeviceFen, textDownloadFen},
-        // An unknown kind changes no text, caption nor badge.
-        ResultCase{9, 0, 0, textConnectTitle, textTurnOffNotice, textOkGoNext}));
+    ::testing::Values(ResultCase{0, 0, 2, textFirmwareUpdated, textUpdatedDescription, textDone},
+                      ResultCase{1, 0, 2, textUpToDateTitle, textUpToDateDescription, textDone},
+                      ResultCase{2, 16, 3, "Error Code: 16", generalFailure, textExitAndTryAgain},
+                      ResultCase{2, -4, 3, "Bluetooth Firmware\nUpdate Incomplete", textBluetoothIncomplete,
+                                 textExitAndTryAgain},
+                      ResultCase{2, -10, 3, "Error Code: -10", textInstallCancelled, textExitAndTryAgain},
+                      ResultCase{2, -11, 3, "Error Code: -11", textPythonTimeout, textExitAndTryAgain},
+                      ResultCase{2, -13, 3, "Error Code: -13", textPythonFailed, textExitAndTryAgain},
+                      ResultCase{2, -14, 3, "Error Code: -14", textPythonFailed, textExitAndTryAgain},
+                      ResultCase{2, -15, 3, "Error Code: -15", textFirmwareTimeout, textExitAndTryAgain},
+                      ResultCase{2, -12, 3, "Error Code: -12", generalFailure, textExitAndTryAgain},
+                      ResultCase{2, -9, 3, "Error Code: -9", generalFailure, textExitAndTryAgain},
+                      ResultCase{2, -5, 3, "Error Code: -5", generalFailure, textExitAndTryAgain},
+                      ResultCase{2, -65535, 3, "Error Code: -65535", generalFailure, textExitAndTryAgain},
+                      ResultCase{3, 1, 3, textWrongDevice, textWrongDeviceDuro, textDownloadDuro},
+                      ResultCase{3, 2, 3, textWrongDevice, textWrongDeviceFen, textDownloadFen},
+                      ResultCase{3, 7, 3, textWrongDevice, textWrongDeviceFen, textDownloadFen},
+                      // An unknown kind changes no text, caption nor badge.
+                      ResultCase{9, 0, 0, textConnectTitle, textTurnOffNotice, textOkGoNext}));
 
 class UpdateResultAppStateTest : public kxtest::AppTest
 {
@@ -98,8 +98,8 @@ TEST_F(UpdateResultAppStateTest, upToDateTellsTheConnectedAmplifierOnceToReturnT
     kxtest::pumpFor(100);
     const auto received = amp->receivedMessages();
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0], (std::vector<uint8_t>{0xF0, 0x53, 0x65, 0x74, 0x46, 0x77, 0x53, 0x74, 0x61, 0x74, 0x75,
-                                                 0x73, 0x01, 0xF7}));
+    EXPECT_EQ(received[0], (std::vector<uint8_t>{0xF0, 0x53, 0x65, 0x74, 0x46, 0x77, 0x53, 0x74, 0x61, 0x74,
+                                                 0x75, 0x73, 0x01, 0xF7}));
 }
 
 TEST_F(UpdateResultAppStateTest, otherOutcomesSendNothingToTheAmplifier)
@@ -152,7 +152,8 @@ TEST_F(UpdateResultAppStateTest, theRenderedResultShowsTheBadgeOverThePicture)
     kxtest::pumpFor(20);
     const juce::Image after = kxtest::render(*main);
     const juce::Rectangle<int> badge = main->badgeButton->getBounds();
-    const juce::Image badgePicture = MainComponent::loadEmbeddedImage(BinaryData::badgeOk_png, BinaryData::badgeOk_pngSize);
+    const juce::Image badgePicture =
+        MainComponent::loadEmbeddedImage(BinaryData::badgeOk_png, BinaryData::badgeOk_pngSize);
     const juce::Point<int> centre = badge.getCentre();
     EXPECT_TRUE(kxtest::nearlyEqual(after.getPixelAt(centre.x, centre.y),
                                     badgePicture.getPixelAt(badge.getWidth() / 2, badge.getHeight() / 2)));

@@ -20,15 +20,13 @@ bool isReady(std::future<void>& future)
 TEST(MessageThreadTest, aCallFromAnotherThreadRunsOnTheMessageThreadThroughTheLoop)
 {
     std::atomic<bool> ranOnMessageThread{false};
-    auto worker = std::async(std::launch::async,
-                             [&]
-                             {
-                                 EXPECT_TRUE(kx::runOnMessageThread(
-                                     [&] {
-                                         ranOnMessageThread =
-                                             juce::MessageManager::getInstance()->isThisTheMessageThread();
-                                     }));
-                             });
+    auto worker = std::async(
+        std::launch::async,
+        [&]
+        {
+            EXPECT_TRUE(kx::runOnMessageThread(
+                [&] { ranOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread(); }));
+        });
     ASSERT_TRUE(kxtest::pumpUntil([&] { return isReady(worker); }));
     EXPECT_TRUE(ranOnMessageThread);
 }
@@ -60,7 +58,8 @@ TEST(MessageThreadTest, onTheMessageThreadACallRunsAtOnce)
 TEST(MessageThreadTest, offTheMessageThreadTheWaitOnlyWaits)
 {
     std::atomic<bool> done{false};
-    auto waiter = std::async(std::launch::async, [&] { kx::waitServicingMessageThreadCalls([&] { return done.load(); }); });
+    auto waiter = std::async(std::launch::async,
+                             [&] { kx::waitServicingMessageThreadCalls([&] { return done.load(); }); });
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(isReady(waiter));
     done = true;
