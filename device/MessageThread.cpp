@@ -81,6 +81,9 @@ bool runOnMessageThread(const std::function<void()>& fn)
     std::unique_lock<std::mutex> lock(pendingMutex);
     if (!posted && !call->claimed)
     {
+        // Claimed here: a message thread servicing calls may already hold it, and fn dies with
+        // this frame.
+        call->claimed = true;
         forget(call);
         return false;
     }

@@ -7,8 +7,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -46,6 +50,38 @@ TEST(MessageThreadTest, theMessageThreadWaitingForAWorkerRunsTheWorkersCallsInst
     // The messages posted for calls already run must not run them again.
     kxtest::pumpFor(20);
     EXPECT_EQ(calls, 3);
+}
+
+// Once the application has asked to quit, JUCE refuses to post, and the caller returns false and
+// lets its call go. The message thread, waiting for that worker, may have picked the call up just
+// before: it must not run a call that its caller has already given up.
+TEST(MessageThreadTest, aCallRefusedDuringQuitNeverRunsLater)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+            constexpr int attempts = 100000;
+            // Kept alive to the end, so that a call run too late is counted instead of crashing.
+            std::deque<std::function<void()>> calls;
+            std::vector<std::atomic<bool>> ran(attempts);
+            for (int i = 0; i < attempts; ++i)
+                calls.emplace_back([&ran, i] { ran[static_cast<size_t>(i)] = true; });
+            std::vector<char> accepted(attempts, 0);
+            auto worker = std::async(std::launch::async,
+                                     [&]
+                                     {
+                                         for (int i = 0; i < attempts; ++i)
+                                             accepted[static_cast<size_t>(i)] =
+                                                 kx::runOnMessageThread(calls[static_cast<size_t>(i)]);
+                                     });
+            kx::waitServicingMessageThreadCalls([&] { return isReady(worker); });
+            int refusedButRun = 0;
+            for (size_t i = 0; i < ran.size(); ++i)
+                refusedButRun += !accepted[i] && ran[i] ? 1 : 0;
+            std::_Exit(refusedButRun == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MessageThreadTest, onTheMessageThreadACallRunsAtOnce)
