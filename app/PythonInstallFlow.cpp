@@ -22,11 +22,13 @@ const juce::String packageName = "python-2.7.18.pkg";
 
 // The link and the version check each get this long.
 constexpr uint32_t linkWaitMs = 30000;
-// The link's end is checked this often rather than in a busy loop.
-constexpr int linkCheckPauseMs = 10;
+// A command's end is checked this often rather than in a busy loop.
+constexpr int processCheckPauseMs = 10;
 constexpr int installerStartPauseMs = 2000;
 constexpr int installerCheckMs = 2000;
 constexpr int installerLimitMs = 150000;
+// A killed installer normally ends at once; one running with administrator rights may refuse.
+constexpr uint32_t installerKillWaitMs = 5000;
 constexpr double installerProgressStep = 0.023;
 constexpr double progressCeiling = 0.99;
 constexpr uint32_t amplifierWaitMs = 65000;
@@ -41,7 +43,7 @@ void waitForProcessEnd(HostProcess& process, uint32_t limitMs)
 {
     const uint32_t start = flowMillisecondCounter();
     while (process.isRunning() && flowMillisecondCounter() - start < limitMs)
-        flowSleep(linkCheckPauseMs);
+        flowSleep(processCheckPauseMs);
 }
 
 // Links the system's interpreter into /usr/local/bin; true when that one then reports Python 2.7.
@@ -99,7 +101,14 @@ int32_t installPython(PythonInstallHost& host, HostProcess& process, MainCompone
     if (process.isRunning())
     {
         process.kill();
+        waitForProcessEnd(process, installerKillWaitMs);
         result = pythonInstallerTimedOut;
+    }
+    // Its output is complete only at its end: reading a survivor would wait for that end, maybe for ever.
+    if (process.isRunning())
+    {
+        std::cout << "Install python failed" << std::endl;
+        return pythonInstallerTimedOut;
     }
     if (process.readAllProcessOutput().contains("successful"))
     {

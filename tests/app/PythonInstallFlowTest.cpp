@@ -25,12 +25,14 @@ kx::DeviceManager& manager()
 }
 
 // How one scripted command behaves: whether it starts, how long it runs on the flow clock (-1: until
-// killed) and what it prints.
+// killed) and what it prints. A command that runs with administrator rights may outlive a kill by
+// the updater.
 struct FakeCommand
 {
     bool startable = true;
     int runsForMs = 0;
     juce::String output;
+    bool survivesKill = false;
 };
 
 // The system as the installation sees it: a set of files, an application bundle, and child processes
@@ -65,6 +67,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         ++killCount;
     }
+    // A real process's output is complete only at its end: reading it earlier waits for that end.
+    void recordReadWhileRunning()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++readWhileRunningCount;
+    }
     std::vector<juce::StringArray> started() const
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -74,6 +82,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         return killCount;
+    }
+    int readsWhileRunning() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return readWhileRunningCount;
     }
 
     flowtest::FakeFlowClock& clock;
@@ -86,6 +99,7 @@ private:
     mutable std::mutex mutex;
     std::vector<juce::StringArray> starts;
     int killCount = 0;
+    int readWhileRunningCount = 0;
 };
 
 class FakeHostProcess : public HostProcess
@@ -104,11 +118,16 @@ public:
     }
     bool isRunning() override
     {
-        return running && !killed &&
+        return running && (!killed || command.survivesKill) &&
                (command.runsForMs < 0 ||
                 host.clock.now() - startedAt < static_cast<uint32_t>(command.runsForMs));
     }
-    juce::String readAllProcessOutput() override { return running ? command.output : juce::String(); }
+    juce::String readAllProcessOutput() override
+    {
+        if (isRunning())
+            host.recordReadWhileRunning();
+        return running ? command.output : juce::String();
+    }
     bool kill() override
     {
         host.recordKill();
@@ -330,6 +349,15 @@ TEST_F(PythonInstallFlowTest, AStoppedInstallerThatReportedSuccessStillCounts)
     expectHandedOverToTheUpdate(runInstallation());
     EXPECT_EQ(host->kills(), 1);
     EXPECT_EQ(lines, Lines{"Install python successfully"});
+}
+
+TEST_F(PythonInstallFlowTest, AnInstallerThatOutlivesItsKillIsNotReadAndTimesOut)
+{
+    host->installer = {true, -1, "The install was successful.", true};
+    expectFailure(runInstallation(), -11);
+    EXPECT_EQ(host->kills(), 1);
+    EXPECT_EQ(host->readsWhileRunning(), 0) << "the read would have waited for the installer's end";
+    EXPECT_EQ(lines, Lines{"Install python failed"});
 }
 
 TEST_F(PythonInstallFlowTest, TheAmplifierComingBackDuringTheWaitIsConnected)
