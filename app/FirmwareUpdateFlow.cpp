@@ -208,10 +208,14 @@ void runFirmwareUpdateTask(VorraTemoFwUpdatingAppState* state, MainComponent* ma
     {
         KXUsbMidiTz* device = selection.bluetooth ? waitForReturningAmplifier(mainComponent, ticket)
                                                   : kx::DeviceManager::getInstance()->getCurrentDevice();
-        const int32_t flashed = flashMainController(device, selection, ticket);
-        // An incomplete Bluetooth part stays the outcome when the main controller succeeded.
-        if (flashed != 0 || code != bluetoothIncomplete)
-            code = flashed;
+        // A flash begun after the window started closing would hold the close for the flash's whole length.
+        if (!mainComponent->isClosing())
+        {
+            const int32_t flashed = flashMainController(device, selection, ticket);
+            // An incomplete Bluetooth part stays the outcome when the main controller succeeded.
+            if (flashed != 0 || code != bluetoothIncomplete)
+                code = flashed;
+        }
     }
     ticket.callAsync([mainComponent, code] { finishFirmwareUpdate(mainComponent, code); });
 }

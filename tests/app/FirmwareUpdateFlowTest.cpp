@@ -248,6 +248,35 @@ TEST_F(FirmwareUpdateFlowTest, ClosingTheWindowDuringTheWaitEndsTheWorkerEarly)
     EXPECT_FALSE(manager().isPolling());
 }
 
+TEST_F(FirmwareUpdateFlowTest, AnAmplifierReturningAsTheWindowClosesIsNotFlashed)
+{
+    showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "1.0 -> 2.0", 20);
+    returnAtCheck = 2;
+    scriptVendorLibrary(moduleScript(0));
+    std::atomic<bool> inSecondCheck{false};
+    // The check at which the amplifier comes back holds the worker until the window has begun to close;
+    // then the amplifier is found and connected, as the polling callback does.
+    onCheck = [&](int check)
+    {
+        if (check != 2)
+            return;
+        inSecondCheck = true;
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (!component->isClosing() && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep(1);
+        amp->bootloader().setStatus(1);
+        amp->plug();
+        kx::runOnMessageThread([] { connectFirstFoundDevice(&manager()); });
+    };
+    mainComponent->setState(std::make_unique<VorraTemoFwUpdatingAppState>());
+    ASSERT_TRUE(kxtest::pumpUntil([&] { return inSecondCheck.load(); }, 20000));
+    mainComponent.reset();
+    ASSERT_NE(manager().getCurrentDevice(), nullptr) << "the amplifier came back";
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), 0);
+    EXPECT_EQ(amp->bootloader().statusChanges(), std::vector<uint8_t>{2});
+    EXPECT_FALSE(manager().isPolling());
+}
+
 TEST_F(FirmwareUpdateFlowTest, CheckingStateStopsPollingAndHandsOverToTheUpdate)
 {
     // Rows without "->": the updating state has nothing to do and ends at once with success.
