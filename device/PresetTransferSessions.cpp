@@ -27,7 +27,12 @@ size_t effectiveChunkSize(uint32_t chunkSize, size_t dataSize)
 
 std::vector<uint8_t> chunkWireBytes(const PayloadChunk& chunk)
 {
-    std::vector<uint8_t> bytes = {chunk.total, chunk.index, chunk.length};
+    // Sized up front: growing a 3-byte vector by insert trips a false GCC 12 -Warray-bounds in Release.
+    std::vector<uint8_t> bytes;
+    bytes.reserve(3 + size_t{chunk.length});
+    bytes.push_back(chunk.total);
+    bytes.push_back(chunk.index);
+    bytes.push_back(chunk.length);
     bytes.insert(bytes.end(), chunk.data.begin(), chunk.data.begin() + chunk.length);
     return bytes;
 }

@@ -6,7 +6,7 @@ bash scripts/install-deps.sh
 source scripts/env.sh
 mkdir -p build
 configure build/bench -DCMAKE_BUILD_TYPE=Release -DKX_BUILD_APP=OFF
-cmake --build build/bench -j"$JOBS"
+cmake --build build/bench -j"$JOBS" --target benchmarks
 for b in build/bench/bench/bench_*; do
     [ -x "$b" ] || continue
     echo "== $b"
