@@ -224,46 +224,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BluetoothOutcome{"noVendorLibrary", false, {}, false, -3, false}),
     [](const ::testing::TestParamInfo<BluetoothOutcome>& info) { return std::string(info.param.name); });
 
-TEST_F(FirmwareUpdateFlowTest, ClosingTheWindowDuringTheWaitEndsTheWorkerEarly)
+namespace
 {
+// Whether the amplifier comes back at the very check during which the window begins to close.
+class ClosingDuringTheWaitTest : public FirmwareUpdateFlowTest, public ::testing::WithParamInterface<bool>
+{
+};
+} // namespace
+
+TEST_P(ClosingDuringTheWaitTest, EndsTheWorkerAfterThatCheckWithoutAFlash)
+{
+    const bool comesBack = GetParam();
     showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "1.0 -> 2.0", 20);
     returnAtCheck = -1;
     scriptVendorLibrary(moduleScript(0));
     std::atomic<bool> inSecondCheck{false};
-    // The second check holds the worker until the window has begun to close.
+    // The second check holds the worker until the window has begun to close; an amplifier that comes
+    // back then is found and connected, as the polling callback does.
     onCheck = [&](int check)
     {
         if (check != 2)
             return;
         inSecondCheck = true;
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-        while (!component->isClosing() && juce::Time::getMillisecondCounter() < deadline)
-            juce::Thread::sleep(1);
-    };
-    mainComponent->setState(std::make_unique<VorraTemoFwUpdatingAppState>());
-    ASSERT_TRUE(kxtest::pumpUntil([&] { return inSecondCheck.load(); }, 20000));
-    mainComponent.reset();
-    EXPECT_EQ(sleepsOf(4000), 2);
-    EXPECT_EQ(amp->bootloader().acceptedRecords(), 0);
-    EXPECT_FALSE(manager().isPolling());
-}
-
-TEST_F(FirmwareUpdateFlowTest, AnAmplifierReturningAsTheWindowClosesIsNotFlashed)
-{
-    showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "1.0 -> 2.0", 20);
-    returnAtCheck = 2;
-    scriptVendorLibrary(moduleScript(0));
-    std::atomic<bool> inSecondCheck{false};
-    // The check at which the amplifier comes back holds the worker until the window has begun to close;
-    // then the amplifier is found and connected, as the polling callback does.
-    onCheck = [&](int check)
-    {
-        if (check != 2)
+        holdUntilClosing();
+        if (!comesBack)
             return;
-        inSecondCheck = true;
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-        while (!component->isClosing() && juce::Time::getMillisecondCounter() < deadline)
-            juce::Thread::sleep(1);
         amp->bootloader().setStatus(1);
         amp->plug();
         kx::runOnMessageThread([] { connectFirstFoundDevice(&manager()); });
@@ -271,11 +256,17 @@ TEST_F(FirmwareUpdateFlowTest, AnAmplifierReturningAsTheWindowClosesIsNotFlashed
     mainComponent->setState(std::make_unique<VorraTemoFwUpdatingAppState>());
     ASSERT_TRUE(kxtest::pumpUntil([&] { return inSecondCheck.load(); }, 20000));
     mainComponent.reset();
-    ASSERT_NE(manager().getCurrentDevice(), nullptr) << "the amplifier came back";
+    EXPECT_EQ(sleepsOf(4000), 2);
+    EXPECT_EQ(manager().getCurrentDevice() != nullptr, comesBack);
+    // A flash begun now would hold the close for its whole length.
     EXPECT_EQ(amp->bootloader().acceptedRecords(), 0);
     EXPECT_EQ(amp->bootloader().statusChanges(), std::vector<uint8_t>{2});
     EXPECT_FALSE(manager().isPolling());
 }
+
+INSTANTIATE_TEST_SUITE_P(Amplifier, ClosingDuringTheWaitTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "comesBack" : "staysAway"); });
 
 TEST_F(FirmwareUpdateFlowTest, CheckingStateStopsPollingAndHandsOverToTheUpdate)
 {

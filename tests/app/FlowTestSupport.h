@@ -194,6 +194,14 @@ protected:
         kx::runOnMessageThread([this] { progressAtSleeps.push_back(component->progressView->progress); });
     }
 
+    // On the worker: holds it until the window has begun to close (10 s at the most).
+    void holdUntilClosing()
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (!component->isClosing() && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep(1);
+    }
+
     // On the worker, in a 4000-ms check of a wait for the amplifier.
     void countCheck()
     {

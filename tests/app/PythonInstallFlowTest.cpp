@@ -411,9 +411,7 @@ TEST_F(PythonInstallFlowTest, ClosingTheWindowDuringTheInstallerLeavesItRunningA
         if (sleeps != 3)
             return;
         held = true;
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-        while (!component->isClosing() && juce::Time::getMillisecondCounter() < deadline)
-            juce::Thread::sleep(1);
+        holdUntilClosing();
     };
     mainComponent->setState(std::make_unique<PythonInstallingAppState>());
     ASSERT_TRUE(kxtest::pumpUntil([&] { return held.load(); }, 20000));
