@@ -46,13 +46,17 @@ void printFlashProgress(KXDevice*, FirmwareUpdateSession*, int percent, void*)
 }
 
 // The session reads the file only after it has switched the amplifier into its update mode: a file
-// that cannot be read must stop the task before anything is sent.
-bool isReadableFile(const std::string& path)
+// that cannot be read, or holds nothing to flash, must stop the task before anything is sent. The
+// session then gets the full path of the file checked here, so both read the same one whatever the
+// form of the path ("~/...", for one). Empty when the file is no good.
+std::string checkedFirmwareFile(const std::string& path)
 {
     if (path.empty())
-        return false;
+        return {};
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
-    return file.existsAsFile() && file.hasReadAccess() && juce::FileInputStream(file).openedOk();
+    if (!file.existsAsFile() || file.getSize() <= 0 || !juce::FileInputStream(file).openedOk())
+        return {};
+    return file.getFullPathName().toStdString();
 }
 
 bool runFactoryReset(KXDevice* device, uint8_t target)
@@ -71,11 +75,12 @@ bool updateFirmwareFromPath(const std::string& path)
         return false;
 
     bool upgraded = false;
-    if (isReadableFile(path))
+    const std::string file = checkedFirmwareFile(path);
+    if (!file.empty())
     {
         FirmwareUpdateSession session;
         session.replyTimeoutMs = consoleReplyTimeoutMs;
-        session.path = path;
+        session.path = file;
         session.readImageFromFile = true;
         session.beforeUpdateCallback = reopenDeviceAfterReset;
         session.finishedCallback = reopenDeviceAfterReset;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,12 +155,15 @@ TEST_F(ConsoleModes, PathFlashesTheFileWithOneProgressLinePerRecord)
     EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
 }
 
-TEST_F(ConsoleModes, PathWithAnUnreadableFileFailsWithoutTouchingTheAmplifier)
+TEST_F(ConsoleModes, PathWithAnUnreadableOrEmptyFileFailsWithoutTouchingTheAmplifier)
 {
     plugAmplifier();
+    // An empty file would switch the amplifier to its update mode, flash nothing and pass for an upgrade.
+    const juce::File empty = temp.dir.getChildFile("empty.bin");
+    ASSERT_TRUE(empty.create());
     for (const std::string& path :
          {std::string(), temp.dir.getChildFile("missing.bin").getFullPathName().toStdString(),
-          temp.dir.getFullPathName().toStdString()})
+          temp.dir.getFullPathName().toStdString(), empty.getFullPathName().toStdString()})
     {
         SCOPED_TRACE(path);
         EXPECT_EQ(runTask([&] { return updateFirmwareFromPath(path); }),
@@ -168,6 +172,25 @@ TEST_F(ConsoleModes, PathWithAnUnreadableFileFailsWithoutTouchingTheAmplifier)
         EXPECT_TRUE(requestsAfterDiscovery().empty());
         EXPECT_TRUE(amp->bootloader().statusChanges().empty());
     }
+}
+
+TEST_F(ConsoleModes, PathFlashesTheFileItCheckedWhateverTheFormOfThePath)
+{
+    plugAmplifier();
+    const juce::File file = writeImageFile(temp.dir, 256);
+    // A home-relative path, as a script passes it without a shell to expand it.
+    const char* previousHome = std::getenv("HOME");
+    const std::string savedHome = previousHome != nullptr ? previousHome : "";
+    setenv("HOME", temp.dir.getFullPathName().toRawUTF8(), 1);
+    const Lines lines = runTask([&] { return updateFirmwareFromPath("~/image.bin"); });
+    if (previousHome != nullptr)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+    EXPECT_EQ(lines, (Lines{portLine, foundLine, "Updating: 100%", "Firmware upgraded!"}));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), 1);
+    EXPECT_EQ(amp->bootloader().statusChanges(), (std::vector<uint8_t>{0, 1}));
 }
 
 TEST_F(ConsoleModes, PathReportsARefusedRecordAsFailure)
