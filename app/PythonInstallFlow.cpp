@@ -39,20 +39,21 @@ bool isFlowClosing(MainComponent* mainComponent)
     return mainComponent->isClosing();
 }
 
-void waitForProcessEnd(HostProcess& process, uint32_t limitMs)
+// Stops early when the window closes: the close waits for the worker.
+void waitForProcessEnd(HostProcess& process, uint32_t limitMs, MainComponent* mainComponent)
 {
     const uint32_t start = flowMillisecondCounter();
-    while (process.isRunning() && flowMillisecondCounter() - start < limitMs)
+    while (process.isRunning() && flowMillisecondCounter() - start < limitMs && !isFlowClosing(mainComponent))
         flowSleep(processCheckPauseMs);
 }
 
 // Links the system's interpreter into /usr/local/bin; true when that one then reports Python 2.7.
-bool linkExistingPython(PythonInstallHost& host, HostProcess& process)
+bool linkExistingPython(PythonInstallHost& host, HostProcess& process, MainComponent* mainComponent)
 {
     if (!process.start(host.elevatedShellCommand(linkCommand)))
         std::cout << "Create symbolic link failed!" << std::endl;
-    waitForProcessEnd(process, linkWaitMs);
-    if (!host.isFile(linkedPython))
+    waitForProcessEnd(process, linkWaitMs, mainComponent);
+    if (isFlowClosing(mainComponent) || !host.isFile(linkedPython))
         return false;
     if (!process.start({linkedPython, "--version"}))
     {
@@ -60,7 +61,7 @@ bool linkExistingPython(PythonInstallHost& host, HostProcess& process)
         return false;
     }
     // Its output is read only once it has ended: reading waits for the end, which might never come.
-    waitForProcessEnd(process, linkWaitMs);
+    waitForProcessEnd(process, linkWaitMs, mainComponent);
     if (process.isRunning())
     {
         process.kill();
@@ -80,6 +81,9 @@ int32_t installPython(PythonInstallHost& host, HostProcess& process, MainCompone
                                      .getChildFile("Resources")
                                      .getChildFile(packageName)
                                      .getFullPathName();
+    // No new administrator prompt once the window is closing.
+    if (isFlowClosing(mainComponent))
+        return pythonInstallerTimedOut; // not shown: the window is closing
     // Quoted: the application may lie in a folder whose name holds quotes or blanks.
     if (!process.start(
             host.elevatedShellCommand("sudo installer -pkg " + quoteForShell(package) + " -target /")))
@@ -101,7 +105,7 @@ int32_t installPython(PythonInstallHost& host, HostProcess& process, MainCompone
     if (process.isRunning())
     {
         process.kill();
-        waitForProcessEnd(process, installerKillWaitMs);
+        waitForProcessEnd(process, installerKillWaitMs, mainComponent);
         result = pythonInstallerTimedOut;
     }
     // Its output is complete only at its end: reading a survivor would wait for that end, maybe for ever.
@@ -186,7 +190,7 @@ void runPythonInstallTask(PythonInstallingAppState*, MainComponent* mainComponen
     const auto host = PythonInstallHost::get();
     auto process = host->createProcess();
     int32_t result = pythonInstalled;
-    if (!host->isFile(systemPython) || !linkExistingPython(*host, *process))
+    if (!host->isFile(systemPython) || !linkExistingPython(*host, *process, mainComponent))
         result = installPython(*host, *process, mainComponent, ticket);
     if (result == pythonInstalled)
         result = waitForAmplifier(manager, mainComponent, ticket, waitStartTime);

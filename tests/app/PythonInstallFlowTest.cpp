@@ -191,10 +191,13 @@ protected:
 
     void onFlowSleep(int ms)
     {
+        if (ms == closeAtSleep.ms && clock->sleepsOf(ms) == closeAtSleep.count)
+        {
+            heldForClose = true;
+            holdUntilClosing();
+        }
         if (ms == 2000 || ms == 4000)
             recordProgress();
-        if (ms == 2000 && onInstallerCheck)
-            onInstallerCheck(clock->sleepsOf(2000));
         if (ms == 4000)
             countCheck();
     }
@@ -218,7 +221,21 @@ protected:
     }
 
     std::shared_ptr<FakePythonHost> host;
-    std::function<void(int sleeps)> onInstallerCheck; // on the worker, in each 2000-ms sleep
+    // Starts the installation and closes the window while the worker is in the count-th sleep of ms.
+    void closeWindowAtSleep(int ms, int count)
+    {
+        closeAtSleep = {ms, count};
+        mainComponent->setState(std::make_unique<PythonInstallingAppState>());
+        ASSERT_TRUE(kxtest::pumpUntil([&] { return heldForClose.load(); }, 20000));
+        mainComponent.reset();
+    }
+
+    struct
+    {
+        int ms = -1;
+        int count = 0;
+    } closeAtSleep;
+    std::atomic<bool> heldForClose{false};
 };
 
 using Lines = std::vector<std::string>;
@@ -404,21 +421,24 @@ TEST_F(PythonInstallFlowTest, AnAmplifierThatStaysAwayTimesOutWithinTheFlowsSixt
 TEST_F(PythonInstallFlowTest, ClosingTheWindowDuringTheInstallerLeavesItRunningAndEndsTheWorker)
 {
     host->installer = {true, -1, "successful"};
-    std::atomic<bool> held{false};
-    // The third sleep holds the worker until the window has begun to close.
-    onInstallerCheck = [&](int sleeps)
-    {
-        if (sleeps != 3)
-            return;
-        held = true;
-        holdUntilClosing();
-    };
-    mainComponent->setState(std::make_unique<PythonInstallingAppState>());
-    ASSERT_TRUE(kxtest::pumpUntil([&] { return held.load(); }, 20000));
-    mainComponent.reset();
+    closeWindowAtSleep(2000, 3);
     EXPECT_EQ(sleepsOf(2000), 3);
     EXPECT_EQ(sleepsOf(4000), 0);
     // Stopping an installer half-way would leave the system worse off than letting it finish.
+    EXPECT_EQ(host->kills(), 0);
+    EXPECT_FALSE(manager().isPolling());
+}
+
+TEST_F(PythonInstallFlowTest, ClosingTheWindowDuringTheLinkStartsNoFurtherCommand)
+{
+    host->files = {"/usr/bin/python", "/usr/local/bin/python"};
+    host->link.runsForMs = -1; // the administrator prompt is still open
+    host->version.output = "Python 3.11.2\n";
+    closeWindowAtSleep(10, 5);
+    // Neither the rest of the link's 30 s nor a version check or an installer (a new prompt for the
+    // administrator password) after the window has gone.
+    EXPECT_EQ(sleepsOf(10), 5);
+    EXPECT_EQ(host->started(), Commands{linkCommand});
     EXPECT_EQ(host->kills(), 0);
     EXPECT_FALSE(manager().isPolling());
 }
