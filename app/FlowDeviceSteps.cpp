@@ -39,6 +39,7 @@ void pollForReturningAmplifier(kx::DeviceManager& manager)
     kx::runOnMessageThread(
         [&manager]
         {
+            manager.forgetFoundDevices();
             manager.setDevicesChangedCallback(connectFirstFoundDevice);
             manager.startPolling();
         });

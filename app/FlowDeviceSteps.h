@@ -22,8 +22,9 @@ bool reopenDeviceAfterReset(KXDevice* device, FirmwareUpdateSession* session, vo
 // amplifier that a rescan finds. Runs on the message thread (the polling timer's).
 void connectFirstFoundDevice(kx::DeviceManager* manager);
 
-// Installs connectFirstFoundDevice and starts polling, on the message thread where the polling timer
-// reads the callback. Used by the waits for an amplifier that has left USB and comes back.
+// Installs connectFirstFoundDevice and starts polling from nothing found, on the message thread where
+// the polling timer reads the callback; an amplifier already back by the first polling step is thus
+// reported too. Used by the waits for an amplifier that has left USB and comes back.
 void pollForReturningAmplifier(kx::DeviceManager& manager);
 
 // The current device as the message thread sees it (the polling callback replaces it there); null

@@ -136,6 +136,12 @@ bool DeviceManager::isPolling() const
     return impl->isTimerRunning();
 }
 
+void DeviceManager::forgetFoundDevices()
+{
+    impl->midiInputNames.clear();
+    impl->lastDeviceList.clear();
+}
+
 void DeviceManager::pollNow()
 {
     impl->timerCallback();

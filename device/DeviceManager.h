@@ -39,6 +39,11 @@ public:
     void startPolling();
     void stopPolling();
     bool isPolling() const;
+    // Forgets the port names and amplifiers that polling compares with, so that its next step rescans
+    // and reports every amplifier then present. For a wait for an amplifier that has left USB: the
+    // record of a scan made before it left would take its return on the same ports for no change.
+    // On the message thread, or while polling is stopped.
+    void forgetFoundDevices();
     // One polling step now, as the timer makes it every 2000 ms; on the message thread.
     void pollNow();
 

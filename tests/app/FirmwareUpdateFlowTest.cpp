@@ -153,6 +153,26 @@ TEST_F(FirmwareUpdateFlowTest, BothPartsReconnectTheReturningAmplifierAndFlashIt
     EXPECT_FALSE(manager().isPolling());
 }
 
+// The first update's wait saw the amplifier on its ports; the second one's must not take the
+// amplifier back on the same ports for the state it saw before the amplifier left.
+TEST_F(FirmwareUpdateFlowTest, ASecondUpdateInOneSessionAlsoFindsTheReturningAmplifier)
+{
+    for (int update = 1; update <= 2; ++update)
+    {
+        SCOPED_TRACE("update " + std::to_string(update));
+        showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "1.0 -> 2.0", 20);
+        checks = 0;
+        returnAtCheck = 2;
+        scriptVendorLibrary(moduleScript(0));
+        UpdateResultAppState* result = runUpdate();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->code, 0);
+        EXPECT_EQ(sleepsOf(4000), 2 * update);
+        EXPECT_EQ(countLinesStartingWith(lines, "Found device and connected!"), 1);
+        EXPECT_TRUE(amp->bootloader().flash() == flashedForm(firmwareImageA()));
+    }
+}
+
 TEST_F(FirmwareUpdateFlowTest, AnAmplifierThatDoesNotReturnEndsWithNoDeviceAfterSeventeenChecks)
 {
     showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "1.0 -> 2.0", 20);

@@ -120,6 +120,31 @@ TEST_F(DeviceManagerTest, aCallbackThatInstallsAnotherRunsToItsEnd)
     EXPECT_EQ(calls.back(), "second");
 }
 
+// Polling compares with its last record: an amplifier that left and came back on the same ports
+// between two steps looks unchanged until the record is forgotten.
+TEST_F(DeviceManagerTest, anAmplifierBackOnTheSamePortsIsReportedOnceTheRecordIsForgotten)
+{
+    countCallbacks();
+    SimulatedAmplifier amp(*midi, makeKey(0x30));
+    manager.pollNow();
+    ASSERT_EQ(callbacks, 1);
+
+    amp.unplug();
+    amp.plug();
+    manager.pollNow();
+    EXPECT_EQ(callbacks, 1) << "same port names: no scan";
+
+    manager.forgetFoundDevices();
+    manager.pollNow();
+    EXPECT_EQ(callbacks, 2);
+    EXPECT_EQ(manager.getDeviceList(), std::vector<DeviceKey>{amp.getKey()});
+
+    manager.forgetFoundDevices();
+    amp.unplug();
+    manager.pollNow();
+    EXPECT_EQ(callbacks, 2) << "nothing found, nothing recorded: no change";
+}
+
 TEST_F(DeviceManagerTest, pollingTicksOnTheMessageLoopEvery2000Ms)
 {
     countCallbacks();
