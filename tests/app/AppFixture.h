@@ -14,7 +14,8 @@
 namespace kxtest
 {
 // A main component on the virtual MIDI system, with the browser and the quit caught. The device
-// manager is the process's singleton, as in the product: each test leaves it stopped and empty.
+// manager is the process's singleton, as in the product: each test leaves it stopped, empty and with
+// no record of ports or amplifiers.
 class AppTest : public VirtualMidiTest
 {
 protected:
@@ -44,9 +45,9 @@ protected:
         manager->stopPolling();
         manager->setDevicesChangedCallback({});
         manager->disconnect();
-        // Settles the manager's memory of ports and amplifiers on the ports there are now, so that
-        // the next change is seen as one.
-        manager->pollNow();
+        // Fresh, as in a new process: a record of this test's ports would hide the next test's
+        // amplifier, which comes on ports of the same names.
+        manager->forgetFoundDevices();
     }
 
     static kx::DeviceManager& manager() { return *kx::DeviceManager::getInstance(); }

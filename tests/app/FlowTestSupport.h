@@ -100,6 +100,7 @@ protected:
         kx::DeviceManager::getInstance()->stopPolling();
         kx::DeviceManager::getInstance()->disconnect();
         kx::DeviceManager::getInstance()->setDevicesChangedCallback({});
+        kx::DeviceManager::getInstance()->forgetFoundDevices();
         setProductionFactory({});
         setBLESleepFunction({});
         FlowClock::install(nullptr);
