@@ -196,7 +196,8 @@ TEST(SendPresetSession, SendsTheIdFirstAndTheSumLastThenTakesOneAcknowledgement)
 // freed memory.
 TEST(SendPresetSession, CannotBeBuiltOnATemporaryPreset)
 {
-    EXPECT_FALSE((std::is_constructible_v<SendPresetSession, uint32_t, uint32_t, Bytes&&, uint32_t, int32_t>));
+    EXPECT_FALSE(
+        (std::is_constructible_v<SendPresetSession, uint32_t, uint32_t, Bytes&&, uint32_t, int32_t>));
     EXPECT_TRUE(
         (std::is_constructible_v<SendPresetSession, uint32_t, uint32_t, const Bytes&, uint32_t, int32_t>));
 }
