@@ -394,6 +394,21 @@ TEST_F(PythonInstallFlowTest, TheAmplifierComingBackDuringTheWaitIsConnected)
     EXPECT_DOUBLE_EQ(progressAtSleeps.back(), 2 * step);
 }
 
+// The connecting screen's scan saw the amplifier on its ports before it left; back on ports of the
+// same names, it is still a change for the wait.
+TEST_F(PythonInstallFlowTest, AnAmplifierThatAnEarlierScanSawIsConnectedWhenItComesBack)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(manager().rescan(), 1);
+    testing::internal::GetCapturedStdout();
+    leaveAmplifierAway();
+    host->installer = {true, 1000, "successful"};
+    returnAtCheck = 3;
+    expectHandedOverToTheUpdate(runInstallation());
+    EXPECT_EQ(sleepsOf(4000), 3);
+    EXPECT_EQ(lines.back(), "Found device and connected!");
+}
+
 TEST_F(PythonInstallFlowTest, AnAmplifierThatStaysAwayTimesOutWithinTheFlowsSixtyFiveSeconds)
 {
     struct Case
