@@ -3,6 +3,8 @@
 #include "device/KXDevice.h"
 #include "device/SysExFrame.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace bootloader
@@ -25,6 +27,14 @@ bool sendMessage(KXDevice& device, const uint8_t* bytes, int32_t len)
     return device.send(bytes, len) != -1;
 }
 } // namespace
+
+bool sendRequest(KXDevice& device, int32_t slot, const uint8_t* bytes, int32_t len)
+{
+    // The bootloader's answers carry nothing that ties them to their request, so an answer that came
+    // after its wait gave up, or came twice, would otherwise be taken for the answer to this one.
+    device.discardPending(static_cast<uint32_t>(slot));
+    return sendMessage(device, bytes, len);
+}
 
 int32_t buildGetFwStatus(uint8_t* out)
 {
@@ -49,13 +59,20 @@ bool isAnswer(const uint8_t* bytes, int32_t len, const char* name, int32_t minLe
 }
 
 int32_t receiveAnswer(KXDevice& device, int32_t slot, MessageBuffer& reply, const char* name,
-                      int32_t minLength)
+                      int32_t minLength, int32_t timeoutMs)
 {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(int64_t{timeoutMs} * answerWaitLimit);
     for (;;)
     {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        // A receive with 0 would wait without limit.
+        if (left < 1)
+            return -1;
         reply.fill(0);
-        const int32_t len =
-            device.receive(static_cast<uint32_t>(slot), reply.data(), messageBufferSize, answerTimeoutMs);
+        const int32_t len = device.receive(static_cast<uint32_t>(slot), reply.data(), messageBufferSize,
+                                           static_cast<int32_t>(std::min<int64_t>(timeoutMs, left)));
         if (len <= 0 || isAnswer(reply.data(), len, name, minLength))
             return len;
     }
@@ -67,7 +84,8 @@ using namespace bootloader;
 bool getFwStatus(KXDevice* device, int32_t slot, MessageBuffer& sendBuffer, MessageBuffer& replyBuffer,
                  uint8_t& status)
 {
-    if (device == nullptr || !sendMessage(*device, sendBuffer.data(), buildGetFwStatus(sendBuffer.data())))
+    if (device == nullptr ||
+        !sendRequest(*device, slot, sendBuffer.data(), buildGetFwStatus(sendBuffer.data())))
         return false;
     if (receiveAnswer(*device, slot, replyBuffer, "RetFwStatus", retFwStatusMinLength) <= 0)
         return false;
@@ -84,7 +102,8 @@ bool setFwStatus(KXDevice* device, uint8_t value, MessageBuffer& sendBuffer)
 bool getFwInfo(KXDevice* device, int32_t slot, MessageBuffer& sendBuffer, MessageBuffer& replyBuffer,
                FirmwareInfo& info)
 {
-    if (device == nullptr || !sendMessage(*device, sendBuffer.data(), buildGetFwInfo(sendBuffer.data())))
+    if (device == nullptr ||
+        !sendRequest(*device, slot, sendBuffer.data(), buildGetFwInfo(sendBuffer.data())))
         return false;
     const int32_t len = receiveAnswer(*device, slot, replyBuffer, "RetFwInfo", retFwInfoPayloadIndex + 1);
     if (len <= 0)

@@ -26,6 +26,10 @@ using MessageBuffer = std::array<uint8_t, messageBufferSize>;
 
 // Each wait for an answer; an unrelated message on the slot starts a new wait.
 constexpr int32_t answerTimeoutMs = 3000;
+// However many unrelated messages keep restarting it, one exchange waits at most this many waits' worth of
+// time for its answer (30 s with the 3000-ms wait). An amplifier answers within one wait of the request, so
+// only a device that never stops sending other messages reaches this bound.
+constexpr int32_t answerWaitLimit = 10;
 
 constexpr int32_t getFwStatusLength = 13;
 constexpr int32_t setFwStatusLength = 14;
@@ -49,11 +53,16 @@ int32_t buildGetFwInfo(uint8_t* out);
 // True when bytes[1..] begin with name and the message is at least minLength bytes long.
 bool isAnswer(const uint8_t* bytes, int32_t len, const char* name, int32_t minLength);
 
+// Drops the answers still queued on slot (late or repeated answers to earlier requests), then sends the
+// request: the wait that follows sees only what arrived after it. False when the send fails.
+bool sendRequest(KXDevice& device, int32_t slot, const uint8_t* bytes, int32_t len);
+
 // Receives on slot into reply until a message named name of at least minLength bytes arrives;
-// others are skipped, each starting a new wait. Returns the answer's length, or 0 or less when a
-// wait passes with nothing (or the device delivered an empty packet on closing).
+// others are skipped, each starting a new wait of timeoutMs, until answerWaitLimit x timeoutMs have
+// passed in all. Returns the answer's length, or 0 or less when a wait passes with nothing, the
+// overall bound is reached, or the device delivered an empty packet on closing.
 int32_t receiveAnswer(KXDevice& device, int32_t slot, MessageBuffer& reply, const char* name,
-                      int32_t minLength);
+                      int32_t minLength, int32_t timeoutMs = answerTimeoutMs);
 } // namespace bootloader
 
 // Sends GetFwStatus and waits for RetFwStatus; true with its status byte.

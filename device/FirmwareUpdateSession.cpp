@@ -105,7 +105,7 @@ bool FirmwareUpdateSession::sendRecordUntilAccepted(KXDevice& device, int32_t sl
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         pause(recordPauseMs);
-        if (device.send(sendBuffer.data(), recordLength) == -1)
+        if (!sendRequest(device, slot, sendBuffer.data(), recordLength))
             return false;
         if (receiveAnswer(device, slot, replyBuffer, "RetWriteFlash", retWriteFlashMinLength) <= 0)
             return false;

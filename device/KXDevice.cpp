@@ -67,6 +67,12 @@ int32_t KXDevice::receive(uint32_t slot, uint8_t* buf, int32_t capacity, int32_t
     return queue->pop(buf, capacity, timeoutMs);
 }
 
+void KXDevice::discardPending(uint32_t slot)
+{
+    if (const std::shared_ptr<KXQueue> queue = slotQueue(slot))
+        queue->clear();
+}
+
 int32_t KXDevice::send(const uint8_t* bytes, int32_t len)
 {
     if (maxPacketSize < 1)

@@ -39,6 +39,8 @@ public:
     // Waits on the slot's queue; -1 on time-out, for a free slot or an index above 63.
     // A packet longer than capacity is cut to capacity (see KXQueue::pop).
     int32_t receive(uint32_t slot, uint8_t* buf, int32_t capacity, int32_t timeoutMs);
+    // Drops whatever is queued on the slot without waiting; free slots and indexes above 63 are ignored.
+    void discardPending(uint32_t slot);
 
     int32_t send(const uint8_t* bytes, int32_t len);
 

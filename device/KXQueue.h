@@ -27,6 +27,7 @@ public:
     // a cut frame fails its own validity check later because its F7 is gone.
     int32_t pop(uint8_t* buf, int32_t capacity, int32_t timeoutMs);
 
+    // Drops every queued packet; never waits.
     void clear();
 
 private:

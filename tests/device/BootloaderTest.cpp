@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 using kxtest::Bytes;
 using kxtest::ScriptedDevice;
@@ -137,6 +139,87 @@ TEST(GetFwStatus, FailsWhenNoStatusArrivesWithinThreeSeconds)
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(answerTimeoutMs - 50));
     EXPECT_LT(waited, std::chrono::milliseconds(answerTimeoutMs + 2000));
+}
+
+// The answer to a read that gave up may still come; the next read must wait for the answer to its own
+// request.
+TEST(GetFwStatus, AnAnswerThatComesAfterItsWaitGaveUpIsNotTakenByTheNextRead)
+{
+    Exchange x;
+    uint8_t status = 0xAA;
+    EXPECT_FALSE(getFwStatus(&x.device, x.slot, x.sendBuffer, x.replyBuffer, status));
+    x.device.feed(kxtest::retFwStatus(1));
+
+    x.device.on("GetFwStatus", {kxtest::retFwStatus(0)});
+    ASSERT_TRUE(getFwStatus(&x.device, x.slot, x.sendBuffer, x.replyBuffer, status));
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GetFwInfo, ARecordLeftFromAnEarlierReadIsNotTakenForTheAnswer)
+{
+    Exchange x;
+    FirmwareInfo earlier = sampleInfo();
+    earlier.deviceKind = 20;
+    x.device.feed(kxtest::retFwInfo(earlier));
+    x.device.on("GetFwInfo", {kxtest::retFwInfo(sampleInfo())});
+    FirmwareInfo info;
+    ASSERT_TRUE(getFwInfo(&x.device, x.slot, x.sendBuffer, x.replyBuffer, info));
+    EXPECT_EQ(infoBytes(info), infoBytes(sampleInfo()));
+}
+
+// Each unrelated message starts a new wait, but a device that never stops sending them cannot hold an
+// exchange for ever. The waits are shortened through the wait's own time-out.
+TEST(ReceiveAnswer, UnrelatedMessagesRestartTheWaitOnlyUpToItsOverallBound)
+{
+    constexpr int32_t waitMs = 300;
+    constexpr auto bound = std::chrono::milliseconds(waitMs * answerWaitLimit);
+    struct Case
+    {
+        const char* what;
+        std::chrono::milliseconds chatter;
+        bool answerAfterChatter;
+    };
+    const Case cases[] = {
+        {"answer after more than two waits of other messages", std::chrono::milliseconds(700), true},
+        // Stops on its own well after the bound, so a missing bound fails instead of hanging.
+        {"other messages that go on past the bound", bound + std::chrono::seconds(7), false},
+    };
+    for (const auto& c : cases)
+    {
+        Exchange x;
+        std::atomic<bool> stop{false};
+        std::thread amplifier(
+            [&]
+            {
+                const auto end = std::chrono::steady_clock::now() + c.chatter;
+                while (!stop && std::chrono::steady_clock::now() < end)
+                {
+                    x.device.feed(kxtest::retFwInfo(sampleInfo()));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                if (c.answerAfterChatter)
+                    x.device.feed(kxtest::retFwStatus(1));
+            });
+
+        const auto start = std::chrono::steady_clock::now();
+        const int32_t len =
+            receiveAnswer(x.device, x.slot, x.replyBuffer, "RetFwStatus", retFwStatusMinLength, waitMs);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        stop = true;
+        amplifier.join();
+
+        if (c.answerAfterChatter)
+        {
+            EXPECT_EQ(len, retFwStatusMinLength) << c.what;
+            EXPECT_EQ(x.replyBuffer[retFwStatusValueIndex], 1) << c.what;
+        }
+        else
+        {
+            EXPECT_LE(len, 0) << c.what;
+            EXPECT_GE(waited, bound - std::chrono::milliseconds(50)) << c.what;
+            EXPECT_LT(waited, bound + std::chrono::seconds(4)) << c.what;
+        }
+    }
 }
 
 TEST(GetFwInfo, ReadsTheRecordAndSkipsAStatusAnswerBeforeIt)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,17 @@ public:
             return -1;
         return KXUsbMidiTz::sendRaw(bytes, len);
     }
+
+    void handleIncomingMidiMessage(kx::midi::MidiInputPort* source, const uint8_t* bytes,
+                                   int32_t len) override
+    {
+        KXUsbMidiTz::handleIncomingMidiMessage(source, bytes, len);
+        if (len > 13 && std::memcmp(bytes + 1, "RetWriteFlash", 13) == 0)
+            ++recordAnswers;
+    }
+
+    // Record answers handed to the device so far (on the input thread).
+    std::atomic<int> recordAnswers{0};
 
 private:
     int sends = 0;
@@ -157,7 +169,8 @@ TEST(SimulatedBootloaderRecords, OnlyWellFormedRecordsAreStored)
             data[256] = static_cast<uint8_t>(data[256] + data[i]);
         data[256] = static_cast<uint8_t>(data[256] + sumDelta);
         MidiBytes args{static_cast<uint8_t>(offset & 0x7F), static_cast<uint8_t>((offset >> 7) & 0x7F),
-                       static_cast<uint8_t>((offset >> 14) & 0x7F), static_cast<uint8_t>((offset >> 21) & 0x7F)};
+                       static_cast<uint8_t>((offset >> 14) & 0x7F),
+                       static_cast<uint8_t>((offset >> 21) & 0x7F)};
         MidiBytes packed(294);
         pack7Bit(packed.data(), data.data(), 257);
         args.insert(args.end(), packed.begin(), packed.end());
@@ -255,6 +268,41 @@ INSTANTIATE_TEST_SUITE_P(
         RecoverableFault{"informationWithoutF7",
                          [](SimulatedBootloader::Faults& f) { f.fwInfoWithoutF7 = true; }, 0}),
     [](const ::testing::TestParamInfo<RecoverableFault>& info) { return std::string(info.param.name); });
+
+// The amplifier acknowledges the first record twice, and the repeat is in the device's queue before the next
+// record goes out; that record is refused once and must be resent, not taken as acknowledged by the repeat.
+TEST_F(FirmwareFlashEndToEnd, ARepeatedAcknowledgementDoesNotHideTheNextRecordsRefusal)
+{
+    kxsim::SimulatedAmplifier::Faults twice;
+    twice.answerCopies = 2;
+    amp->setFaults(twice);
+    setBootloaderFaults([](SimulatedBootloader::Faults& f) { f.refuseRecord = 1; });
+    // After the first record: wait until both acknowledgements are in the device, then answer once again.
+    struct Watch
+    {
+        std::vector<int>& progress;
+        FailingSendDevice& device;
+        kxsim::SimulatedAmplifier& amp;
+    } watch{progress, *device, *amp};
+    session.progressUser = &watch;
+    session.progressCallback = [](KXDevice*, FirmwareUpdateSession*, int percent, void* user)
+    {
+        auto& w = *static_cast<Watch*>(user);
+        w.progress.push_back(percent);
+        if (w.progress.size() != 1)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (w.device.recordAnswers < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        w.amp.setFaults({});
+    };
+
+    ASSERT_TRUE(flash(smallImage())) << "error " << session.error;
+    EXPECT_EQ(amp->bootloader().refusedRecords(), 1);
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), 11);
+    EXPECT_TRUE(amp->bootloader().flash() == flashedForm(smallImage()));
+    EXPECT_EQ(progress.size(), 11u);
+}
 
 TEST_F(FirmwareFlashEndToEnd, TwoRefusalsOfARecordStopTheUpdateThere)
 {
@@ -360,15 +408,18 @@ TEST_P(UnansweredDuringFlash, EndsWithTheCodeOfItsStep)
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, UnansweredDuringFlash,
-    ::testing::Values(Unanswered{"statusQuery", [](SimulatedBootloader::Faults& f) { f.noAnswerTo = "GetFwStatus"; },
-                                 11, 0, {}},
-                      Unanswered{"sixthRecord",
-                                 [](SimulatedBootloader::Faults& f)
-                                 {
-                                     f.noAnswerTo = "WriteFlash";
-                                     f.noAnswerAtRecord = 5;
-                                 },
-                                 16, 5, {0}}),
+    ::testing::Values(
+        Unanswered{
+            "statusQuery", [](SimulatedBootloader::Faults& f) { f.noAnswerTo = "GetFwStatus"; }, 11, 0, {}},
+        Unanswered{"sixthRecord",
+                   [](SimulatedBootloader::Faults& f)
+                   {
+                       f.noAnswerTo = "WriteFlash";
+                       f.noAnswerAtRecord = 5;
+                   },
+                   16,
+                   5,
+                   {0}}),
     [](const ::testing::TestParamInfo<Unanswered>& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareFlashEndToEnd, NoAnswerToTheInformationReadGivesCode14)

@@ -194,6 +194,32 @@ TEST_F(FirmwareUpdate, TwoRefusalsOfOneRecordFailWithoutReportingItsProgress)
     EXPECT_EQ(observer.finishedCalls, 0);
 }
 
+// Bootloader answers carry nothing that names their request: an answer left queued from an earlier request
+// must not be taken for the answer to the next one.
+TEST_F(FirmwareUpdate, ARepeatedAcknowledgementIsNotTakenForTheNextRecordsAnswer)
+{
+    device.on("WriteFlash", {kxtest::retWriteFlash(1), kxtest::retWriteFlash(1)}, 1);
+    device.on("WriteFlash", {kxtest::retWriteFlash(2)}, 1);
+    ASSERT_TRUE(flash(patternImage(700)));
+    EXPECT_EQ(session.error, 0);
+    const auto records = sent("WriteFlash");
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(kxtest::writeFlashOffset(records[1]), 256u);
+    EXPECT_EQ(records[2], records[1]) << "the refused record is resent";
+    EXPECT_EQ(kxtest::writeFlashOffset(records[3]), 512u);
+    EXPECT_EQ(observer.progress, (std::vector<int>{36, 73, 100}));
+}
+
+// A status read that gave up earlier may be answered after all, with the status of that time.
+TEST_F(FirmwareUpdate, ALateStatusAnswerFromAnEarlierReadIsNotTakenForTheCurrentStatus)
+{
+    device.feed(kxtest::retFwStatus(0));
+    ASSERT_TRUE(flash(patternImage(300), 1));
+    EXPECT_EQ(sentNames(), (std::vector<std::string>{"GetFwStatus", "SetFwStatus0", "GetFwInfo", "WriteFlash",
+                                                     "SetFwStatus1"}));
+    EXPECT_EQ(observer.beforeUpdateCalls, 1);
+}
+
 TEST_F(FirmwareUpdate, AStatusAnswerDuringARecordWaitIsSkipped)
 {
     device.on("WriteFlash",
