@@ -35,10 +35,12 @@ int AmbrelFwUpgradeLauncherApplication::runConsoleMode(const juce::StringArray& 
     // Compared exactly: "--PATH" is no mode word.
     if (first == "--path")
         succeeded = updateFirmwareFromPath(args.size() > 1 ? args[1].toStdString() : std::string());
+    // A failed step counts even where the task's own result leaves it out (the module's reset, the
+    // download after the mode switch): a script must not take a failure for success.
     else if (first == "--reset")
-        succeeded = factoryResetFromCommandLine();
+        succeeded = runFactoryResetTask().everyStepSucceeded;
     else if (first == "--bt")
-        succeeded = updateBluetoothModuleFromCommandLine();
+        succeeded = runBluetoothModuleUpdateTask().everyStepSucceeded;
     else if (first == "--python")
         std::cout << "Don't need to install Python in Windows" << std::endl;
     else

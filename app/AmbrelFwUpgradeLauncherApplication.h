@@ -33,8 +33,8 @@ public:
     void anotherInstanceStarted(const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
-    // Runs the console task that args[0] names and returns the process's exit code (1 when the task
-    // failed, so scripts can tell), or returns noConsoleMode: the window opens then.
+    // Runs the console task that args[0] names and returns the process's exit code (1 when any step
+    // of the task failed, so scripts can tell), or returns noConsoleMode: the window opens then.
     static int runConsoleMode(const juce::StringArray& args);
     static constexpr int noConsoleMode = -1;
 

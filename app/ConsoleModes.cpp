@@ -94,10 +94,15 @@ bool updateFirmwareFromPath(const std::string& path)
 
 bool factoryResetFromCommandLine()
 {
+    return runFactoryResetTask().result;
+}
+
+ConsoleTaskOutcome runFactoryResetTask()
+{
     auto& manager = *kx::DeviceManager::getInstance();
     KXUsbMidiTz* device = connectFirstAmplifier(manager);
     if (device == nullptr)
-        return false;
+        return {};
 
     const bool moduleReset = runFactoryReset(device, FactoryResetSession::bluetoothModule);
     std::cout << (moduleReset ? "BT Module Factory Reset completed!" : "BT Module Factory Reset failed!")
@@ -107,15 +112,20 @@ bool factoryResetFromCommandLine()
     std::cout << (controllerReset ? "MCU Factory Reset completed!" : "MCU Factory Reset failed!")
               << std::endl;
     manager.disconnect();
-    return controllerReset;
+    return {controllerReset, moduleReset && controllerReset};
 }
 
 bool updateBluetoothModuleFromCommandLine()
 {
+    return runBluetoothModuleUpdateTask().result;
+}
+
+ConsoleTaskOutcome runBluetoothModuleUpdateTask()
+{
     auto& manager = *kx::DeviceManager::getInstance();
     KXUsbMidiTz* device = connectFirstAmplifier(manager);
     if (device == nullptr)
-        return false;
+        return {};
 
     bootloader::MessageBuffer message{};
     const int32_t length =
@@ -149,7 +159,7 @@ bool updateBluetoothModuleFromCommandLine()
     }
     // The vendor object is gone: no event can reach the listener any more.
     listener.reset();
-    return modeSet;
+    return {modeSet, modeSet && downloadResult == 0};
 }
 
 AsnycBLEEventListenerLog::~AsnycBLEEventListenerLog() = default;

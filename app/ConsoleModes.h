@@ -20,6 +20,16 @@ bool factoryResetFromCommandLine();
 // module. Whether the mode switch was sent.
 bool updateBluetoothModuleFromCommandLine();
 
+// The two tasks above with what a script needs besides their results: whether every step succeeded
+// (the module's reset as well as the controller's; the download as well as the mode switch).
+struct ConsoleTaskOutcome
+{
+    bool result = false;
+    bool everyStepSucceeded = false;
+};
+ConsoleTaskOutcome runFactoryResetTask();
+ConsoleTaskOutcome runBluetoothModuleUpdateTask();
+
 // Writes the Bluetooth download's events as console lines. Called on the vendor library's thread.
 class AsnycBLEEventListenerLog : public KXBLEDeviceEventListener
 {

@@ -1,3 +1,4 @@
+#include "app/AmbrelFwUpgradeLauncherApplication.h"
 #include "app/ConsoleModes.h"
 #include "device/DeviceManager.h"
 #include "device/SysExFrame.h"
@@ -262,6 +263,58 @@ TEST_F(ConsoleModes, BluetoothUpdateWithoutTheVendorLibraryFailsTheDownload)
     EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
               (Lines{"Got fw version: ", "BT update firmware failed with code -1"}));
 }
+
+namespace
+{
+// A task that runs to its end on the amplifier, and the exit code a script then sees.
+struct ExitCodeCase
+{
+    const char* name;
+    const char* mode;
+    int moduleCompletion;      // "--bt": the Bluetooth module's completion code
+    bool moduleResetAnswered;  // "--reset": the module's reset is answered
+    int exitCode;
+};
+
+void PrintTo(const ExitCodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ConsoleExitCode : public ConsoleModes, public ::testing::WithParamInterface<ExitCodeCase>
+{
+};
+} // namespace
+
+TEST_P(ConsoleExitCode, IsZeroOnlyWhenEveryStepOfTheTaskSucceeded)
+{
+    const ExitCodeCase& c = GetParam();
+    plugAmplifier();
+    using kxsim::FakeProduction;
+    scriptVendorLibrary({0, u"2.3.4", {FakeProduction::status(1), FakeProduction::completion(c.moduleCompletion, 100)}});
+    if (!c.moduleResetAnswered)
+    {
+        // Answers go to another reply slot until the pause between the two resets.
+        setAmplifierFaults([](kxsim::SimulatedAmplifier::Faults& f) { f.slotOffset = 5; });
+        clock->setOnSleep([this](int) { amp->setFaults({}); });
+    }
+    int exitCode = -1;
+    runTask(
+        [&]
+        {
+            exitCode = AmbrelFwUpgradeLauncherApplication::runConsoleMode({c.mode});
+            return exitCode == 0;
+        });
+    EXPECT_EQ(exitCode, c.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tasks, ConsoleExitCode,
+                         ::testing::Values(ExitCodeCase{"bluetoothDownloaded", "--bt", 0, true, 0},
+                                           ExitCodeCase{"bluetoothDownloadFailed", "--bt", -4, true, 1},
+                                           ExitCodeCase{"bothResetsDone", "--reset", 0, true, 0},
+                                           ExitCodeCase{"moduleResetFailed", "--reset", 0, false, 1}),
+                         [](const ::testing::TestParamInfo<ExitCodeCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST(ConsoleListener, WritesProgressAndResultLines)
 {
