@@ -20,16 +20,10 @@
 #include <string>
 #include <vector>
 
-using kxtest::answerWith;
-using kxtest::frame;
-using kxtest::payloadOf;
-using kxtest::RecordingDevice;
-using Bytes = RecordingDevice::Bytes;
+using namespace kxtest::framing;
 
 namespace
 {
-using kxtest::shortTimeoutMs;
-
 // Runs a session on a device with a short reply time-out.
 template <typename Session>
 bool runShort(Session& session, KXDevice& device)
@@ -52,14 +46,6 @@ Bytes lengthPrefixed(const std::string& text)
     Bytes bytes = {static_cast<uint8_t>(text.size()), 0, 0, 0};
     bytes.insert(bytes.end(), text.begin(), text.end());
     return bytes;
-}
-
-Bytes concat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 } // namespace
 

@@ -13,15 +13,10 @@
 #include <stdexcept>
 #include <string>
 
-using kxtest::RecordingDevice;
-using Bytes = RecordingDevice::Bytes;
-using kxtest::answerWith;
-using kxtest::frame;
+using namespace kxtest::framing;
 
 namespace
 {
-using kxtest::shortTimeoutMs;
-
 // Takes every free reply slot and gives them back: shows whether a session left one taken.
 int countFreeSlots(KXDevice& device)
 {

@@ -5,6 +5,7 @@
 #include "sim/RecordingDevice.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace kxtest
@@ -40,4 +41,25 @@ inline RecordingDevice::Bytes payloadOf(const RecordingDevice::Bytes& sentFrame)
         unpackSysExPayload(sentFrame.data(), static_cast<int32_t>(sentFrame.size()), payload.data())));
     return payload;
 }
+
+// The parts one after the other.
+inline RecordingDevice::Bytes concat(std::initializer_list<RecordingDevice::Bytes> parts)
+{
+    RecordingDevice::Bytes all;
+    for (const RecordingDevice::Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// What the tests of framed exchanges use, brought in with one using-directive.
+namespace framing
+{
+using kxtest::answerWith;
+using kxtest::concat;
+using kxtest::frame;
+using kxtest::payloadOf;
+using kxtest::RecordingDevice;
+using kxtest::shortTimeoutMs;
+using Bytes = RecordingDevice::Bytes;
+} // namespace framing
 } // namespace kxtest

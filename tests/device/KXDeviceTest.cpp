@@ -1,12 +1,14 @@
 #include "device/KXDevice.h"
 #include "device/SysExFrame.h"
 #include "sim/RecordingDevice.h"
+#include "tests/device/FrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+using kxtest::concat;
 using kxtest::RecordingDevice;
 using Bytes = RecordingDevice::Bytes;
 
@@ -25,14 +27,6 @@ Bytes raw(const std::string& name, const Bytes& tail)
     Bytes out{0xF0};
     out.insert(out.end(), name.begin(), name.end());
     out.insert(out.end(), tail.begin(), tail.end());
-    return out;
-}
-
-Bytes concat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const auto& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 

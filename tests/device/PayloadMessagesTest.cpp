@@ -251,19 +251,7 @@ TEST(PayloadPack, TheNullPayloadWritesNothingAndLeavesTheOutputsAsSet)
     EXPECT_TRUE(message.unpack(nullptr, 0));
 }
 
-struct BadBodyCase
-{
-    std::string name;
-    MessageFactory factory;
-    Bytes body;
-};
-
-void PrintTo(const BadBodyCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class PayloadUnpackRefusal : public ::testing::TestWithParam<BadBodyCase>
+class PayloadUnpackRefusal : public ::testing::TestWithParam<BodyCase>
 {
 };
 
@@ -283,20 +271,20 @@ Bytes thirtyThreeByteText()
 INSTANTIATE_TEST_SUITE_P(
     Bodies, PayloadUnpackRefusal,
     ::testing::Values(
-        BadBodyCase{"LengthFieldAboveTheArray", make<CString>([](CString&) {}), {0x21, 0xa2, 'a', 0x00}},
-        BadBodyCase{"StrItemLongerThanTheArray", make<CString>([](CString&) {}), thirtyThreeByteText()},
-        BadBodyCase{"SecondTextTooLong",
-                    make<CReplaceDspModule>([](CReplaceDspModule&) {}),
-                    {0x02, 0xa2, 'a', 0x00, 0xcc, 0xff, 0xa2, 'b', 0x00}},
-        BadBodyCase{"ArrayCountLargerThanTheBody",
-                    make<CInt32Array>([](CInt32Array&) {}),
-                    {0xdd, 0xff, 0xff, 0xff, 0xff, 0x01, 0x02}},
-        BadBodyCase{
+        BodyCase{"LengthFieldAboveTheArray", make<CString>([](CString&) {}), {0x21, 0xa2, 'a', 0x00}},
+        BodyCase{"StrItemLongerThanTheArray", make<CString>([](CString&) {}), thirtyThreeByteText()},
+        BodyCase{"SecondTextTooLong",
+                 make<CReplaceDspModule>([](CReplaceDspModule&) {}),
+                 {0x02, 0xa2, 'a', 0x00, 0xcc, 0xff, 0xa2, 'b', 0x00}},
+        BodyCase{"ArrayCountLargerThanTheBody",
+                 make<CInt32Array>([](CInt32Array&) {}),
+                 {0xdd, 0xff, 0xff, 0xff, 0xff, 0x01, 0x02}},
+        BodyCase{
             "ArrayCountOneMoreThanTheElements", make<CInt32Array>([](CInt32Array&) {}), {0x93, 0x01, 0x02}},
-        BadBodyCase{"MalformedElement", make<CInt32Array>([](CInt32Array&) {}), {0x92, 0x01, 0xc1}},
-        BadBodyCase{"EmptyBool", make<CBool>([](CBool&) {}), {}},
-        BadBodyCase{"EmptyFloat", make<CFloat>([](CFloat&) {}), {}}),
-    [](const ::testing::TestParamInfo<BadBodyCase>& info) { return info.param.name; });
+        BodyCase{"MalformedElement", make<CInt32Array>([](CInt32Array&) {}), {0x92, 0x01, 0xc1}},
+        BodyCase{"EmptyBool", make<CBool>([](CBool&) {}), {}},
+        BodyCase{"EmptyFloat", make<CFloat>([](CFloat&) {}), {}}),
+    [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
 
 TEST(PayloadUnpack, AMalformedFirstBytePrintsItsCodeName)
 {

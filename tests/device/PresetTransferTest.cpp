@@ -14,28 +14,15 @@
 #include <type_traits>
 #include <vector>
 
-using kxtest::answerWith;
-using kxtest::frame;
-using kxtest::payloadOf;
-using kxtest::RecordingDevice;
-using Bytes = RecordingDevice::Bytes;
+using namespace kxtest::framing;
 
 namespace
 {
-using kxtest::shortTimeoutMs;
-
 Bytes counting(size_t n)
 {
     Bytes bytes(n);
     std::iota(bytes.begin(), bytes.end(), uint8_t{1});
     return bytes;
-}
-
-Bytes joined(const Bytes& a, const Bytes& b)
-{
-    Bytes all = a;
-    all.insert(all.end(), b.begin(), b.end());
-    return all;
 }
 
 // One chunk of a preset as the amplifier sends it: total, index, the id on chunk 0, length, data,
@@ -86,7 +73,7 @@ TEST(SplitIntoChunks, TheSumFollowsTheDataInChunksOf255)
             rejoined.insert(rejoined.end(), chunks[i].data.begin(),
                             chunks[i].data.begin() + chunks[i].length);
         }
-        EXPECT_EQ(rejoined, joined(data, {byteSum8(data)})) << dataSize;
+        EXPECT_EQ(rejoined, concat({data, {byteSum8(data)}})) << dataSize;
     }
 }
 
@@ -128,10 +115,10 @@ TEST(SendBlockSession, SendsEveryChunkThenWaitsForOneAcknowledgement)
     const auto sent = device.sentMessages();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0][5], 0x2D);
-    EXPECT_EQ(payloadOf(sent[0]), joined({0x02, 0x00, 0xff}, counting(255)));
+    EXPECT_EQ(payloadOf(sent[0]), concat({{0x02, 0x00, 0xff}, counting(255)}));
     const Bytes block = counting(300);
     const Bytes tail(block.begin() + 255, block.end());
-    EXPECT_EQ(payloadOf(sent[1]), joined(joined({0x02, 0x01, 46}, tail), {byteSum8(block)}));
+    EXPECT_EQ(payloadOf(sent[1]), concat({{0x02, 0x01, 46}, tail, {byteSum8(block)}}));
 }
 
 TEST(SendBlockSession, RefusesAnEmptyBlockAndTurnsTooManyChunksIntoNoReplySlot)
@@ -186,10 +173,9 @@ TEST(SendPresetSession, SendsTheIdFirstAndTheSumLastThenTakesOneAcknowledgement)
     EXPECT_EQ(sent[0][4], 0x01);
     EXPECT_EQ(sent[0][5], 0x01);
     EXPECT_EQ(payloadOf(sent[0]),
-              joined({0x02, 0x00, 0x07, 0x08, 0xff}, Bytes(preset.begin(), preset.begin() + 255)));
-    EXPECT_EQ(
-        payloadOf(sent[1]),
-        joined(joined({0x02, 0x01, 0x2d}, Bytes(preset.begin() + 255, preset.end())), {byteSum8(preset)}));
+              concat({{0x02, 0x00, 0x07, 0x08, 0xff}, Bytes(preset.begin(), preset.begin() + 255)}));
+    EXPECT_EQ(payloadOf(sent[1]),
+              concat({{0x02, 0x01, 0x2d}, Bytes(preset.begin() + 255, preset.end()), {byteSum8(preset)}}));
 }
 
 // The session keeps a reference to the preset it sends: one built on a temporary would send from
@@ -265,13 +251,13 @@ TEST(ReadPresetSession, JoinsTheChunksOfTheAnswers)
 {
     const Bytes first = counting(255);
     const Bytes second = {9, 9, 9};
-    const uint8_t sum = byteSum8(joined(first, second));
+    const uint8_t sum = byteSum8(concat({first, second}));
     RecordingDevice device;
     device.setResponder(answerChunks({presetChunk(2, 0, first, 0), presetChunk(2, 1, second, sum)}));
     ReadPresetSession session(7, 8);
     session.replyTimeoutMs = shortTimeoutMs;
     EXPECT_TRUE(session.run(&device)) << session.error;
-    EXPECT_EQ(session.presetBytes, joined(first, second));
+    EXPECT_EQ(session.presetBytes, concat({first, second}));
     ASSERT_EQ(device.sentMessages().size(), 1u);
     EXPECT_EQ(device.sentMessages()[0], frame(device.sentMessages()[0][2], 0x02, 0x01, {7, 8}));
 }

@@ -12,16 +12,10 @@
 #include <string>
 #include <vector>
 
-using kxtest::answerWith;
-using kxtest::frame;
-using kxtest::payloadOf;
-using kxtest::RecordingDevice;
-using Bytes = RecordingDevice::Bytes;
+using namespace kxtest::framing;
 
 namespace
 {
-using kxtest::shortTimeoutMs;
-
 template <typename Record>
 Bytes written(size_t (*write)(const std::vector<Record>&, uint8_t*, size_t), const std::vector<Record>& list,
               size_t capacity = 768)
