@@ -78,12 +78,16 @@ TEST_F(MessageToastTest, aSecondShowRestartsTheTimeWithoutFlicker)
     EXPECT_EQ(toast.getTimerInterval(), 4000);
 }
 
+// JUCE's timers may fire early by as much as their thread's last wait (up to some 300 ms while the
+// message thread is busy), so the times below keep wide margins.
+constexpr int timerSlackMs = 500;
+
 TEST_F(MessageToastTest, hidesAfterItsTimeOnTheMessageLoop)
 {
     const auto start = Clock::now();
-    toast.show(300);
+    toast.show(1500);
     ASSERT_TRUE(kxtest::pumpUntil([&] { return !toast.isVisible(); }, 10000));
-    EXPECT_GE(msSince(start), 250);
+    EXPECT_GE(msSince(start), 1500 - timerSlackMs);
     EXPECT_FALSE(toast.isTimerRunning());
 }
 
@@ -92,12 +96,12 @@ TEST_F(MessageToastTest, aShowWhileUpKeepsItUpUntilItsOwnTimeIsOver)
     toast.show(400);
     kxtest::pumpFor(200);
     const auto second = Clock::now();
-    toast.show(1500);
+    toast.show(2500);
     // Well past the first time: still up.
-    kxtest::pumpUntil([&] { return !toast.isVisible() || msSince(second) >= 700; }, 10000);
+    kxtest::pumpUntil([&] { return !toast.isVisible() || msSince(second) >= 400 + timerSlackMs; }, 10000);
     EXPECT_TRUE(toast.isVisible());
     ASSERT_TRUE(kxtest::pumpUntil([&] { return !toast.isVisible(); }, 10000));
-    EXPECT_GE(msSince(second), 1400);
+    EXPECT_GE(msSince(second), 2500 - timerSlackMs);
 }
 
 TEST_F(MessageToastTest, createLabelReplacesTheLabel)
