@@ -59,6 +59,16 @@ protected:
     const uint8_t answerCommand;
 };
 
+// A 01 row, acknowledged by 04 with its sub-command.
+class RawSetSession : public RawRequestSession
+{
+protected:
+    explicit RawSetSession(uint8_t subCommand)
+        : RawRequestSession(kx::setCommand, subCommand, kx::setAnswerCommand)
+    {
+    }
+};
+
 // A 02 row whose results are numbers read from the answer's payload; missing bytes read as 0.
 class RawGetSession : public RawRequestSession
 {

@@ -36,7 +36,7 @@ bool GetCurrentPresetSession::execute(KXDevice* device, int32_t slot)
 }
 
 SetPresetMigrateVersion::SetPresetMigrateVersion(uint16_t presetVersion)
-    : RawRequestSession(kx::setCommand, 0x3D, kx::setAnswerCommand), presetVersion(presetVersion)
+    : RawSetSession(0x3D), presetVersion(presetVersion)
 {
 }
 
@@ -48,7 +48,7 @@ bool SetPresetMigrateVersion::buildPayload(std::vector<uint8_t>& payload)
 }
 
 SetPresetMigrateSessionID::SetPresetMigrateSessionID(uint32_t sessionId)
-    : RawRequestSession(kx::setCommand, 0x3F, kx::setAnswerCommand), sessionId(sessionId)
+    : RawSetSession(0x3F), sessionId(sessionId)
 {
 }
 

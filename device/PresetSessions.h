@@ -50,7 +50,7 @@ protected:
 };
 
 // 01/3D: the preset-migration version, two bytes.
-class SetPresetMigrateVersion : public RawRequestSession
+class SetPresetMigrateVersion : public RawSetSession
 {
 public:
     explicit SetPresetMigrateVersion(uint16_t presetVersion);
@@ -62,7 +62,7 @@ protected:
 };
 
 // 01/3F: the preset-migration session id, four bytes.
-class SetPresetMigrateSessionID : public RawRequestSession
+class SetPresetMigrateSessionID : public RawSetSession
 {
 public:
     explicit SetPresetMigrateSessionID(uint32_t sessionId);

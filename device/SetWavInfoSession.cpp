@@ -7,8 +7,7 @@
 #include <algorithm>
 
 SetWavInfoSession::SetWavInfoSession(std::string fileName, uint32_t bitDepth, float sampleRate)
-    : RawRequestSession(kx::setCommand, 0x29, kx::setAnswerCommand), fileName(std::move(fileName)),
-      bitDepth(bitDepth), sampleRate(sampleRate)
+    : RawSetSession(0x29), fileName(std::move(fileName)), bitDepth(bitDepth), sampleRate(sampleRate)
 {
 }
 

@@ -7,7 +7,7 @@
 
 // 01/29: a WAV file's name, bit depth and sample rate, as compact JSON text behind its 32-bit
 // length. Names of more than 20 characters are refused (17) before anything is sent.
-class SetWavInfoSession : public RawRequestSession
+class SetWavInfoSession : public RawSetSession
 {
 public:
     static constexpr size_t maxFileNameLength = 20;

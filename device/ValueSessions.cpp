@@ -14,7 +14,7 @@ bool Send19Session::execute(KXDevice* device, int32_t slot)
 }
 
 SetBlock22Session::SetBlock22Session(std::vector<uint8_t> block, uint32_t value)
-    : RawRequestSession(kx::setCommand, 0x22, kx::setAnswerCommand), block(std::move(block)), value(value)
+    : RawSetSession(0x22), block(std::move(block)), value(value)
 {
 }
 
@@ -37,7 +37,7 @@ bool SetBlock22Session::buildPayload(std::vector<uint8_t>& payload)
 }
 
 SetValues31Session::SetValues31Session(uint32_t value32, uint16_t value16)
-    : RawRequestSession(kx::setCommand, 0x31, kx::setAnswerCommand), value32(value32), value16(value16)
+    : RawSetSession(0x31), value32(value32), value16(value16)
 {
 }
 
@@ -51,7 +51,7 @@ bool SetValues31Session::buildPayload(std::vector<uint8_t>& payload)
 }
 
 SetBytePair33Session::SetBytePair33Session(uint8_t first, uint8_t second)
-    : RawRequestSession(kx::setCommand, 0x33, kx::setAnswerCommand), first(first), second(second)
+    : RawSetSession(0x33), first(first), second(second)
 {
 }
 
@@ -62,7 +62,7 @@ bool SetBytePair33Session::buildPayload(std::vector<uint8_t>& payload)
 }
 
 SetValue39Session::SetValue39Session(uint8_t byte, int32_t value, float level)
-    : RawRequestSession(kx::setCommand, 0x39, kx::setAnswerCommand), byte(byte), value(value), level(level)
+    : RawSetSession(0x39), byte(byte), value(value), level(level)
 {
 }
 
@@ -80,7 +80,7 @@ bool SetValue39Session::buildPayload(std::vector<uint8_t>& payload)
 }
 
 SetTriple52Session::SetTriple52Session(int32_t a, int32_t b, int32_t c)
-    : RawRequestSession(kx::setCommand, 0x52, kx::setAnswerCommand), a(a), b(b), c(c)
+    : RawSetSession(0x52), a(a), b(b), c(c)
 {
 }
 

@@ -43,7 +43,7 @@ protected:
 
 // 01/22: a 32-bit value, the block's length, the block and its 8-bit sum. Blocks of more than 759
 // bytes do not fit the payload and are refused (17).
-class SetBlock22Session : public RawRequestSession
+class SetBlock22Session : public RawSetSession
 {
 public:
     static constexpr size_t maxBlockSize = 759;
@@ -62,7 +62,7 @@ protected:
 };
 
 // 01/31: 0x06, the 32-bit value, the 16-bit value.
-class SetValues31Session : public RawRequestSession
+class SetValues31Session : public RawSetSession
 {
 public:
     SetValues31Session(uint32_t value32, uint16_t value16);
@@ -75,7 +75,7 @@ protected:
 };
 
 // 01/33: two bytes in order.
-class SetBytePair33Session : public RawRequestSession
+class SetBytePair33Session : public RawSetSession
 {
 public:
     SetBytePair33Session(uint8_t first, uint8_t second);
@@ -89,7 +89,7 @@ protected:
 
 // 01/39: the byte as 16 bits, the value as 16 bits, the float. Values that 16 bits cannot carry
 // (above 65535 or below -32768) are refused (17) before anything is sent.
-class SetValue39Session : public RawRequestSession
+class SetValue39Session : public RawSetSession
 {
 public:
     SetValue39Session(uint8_t byte, int32_t value, float level);
@@ -103,7 +103,7 @@ protected:
 };
 
 // 01/52: three values of 0 to 255 sent as A, C, B; others are refused (17).
-class SetTriple52Session : public RawRequestSession
+class SetTriple52Session : public RawSetSession
 {
 public:
     SetTriple52Session(int32_t a, int32_t b, int32_t c);
