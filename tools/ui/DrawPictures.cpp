@@ -210,30 +210,33 @@ void drawWhiteDisc(juce::Graphics& g)
     g.fillEllipse(0.5f, 0.5f, 47.0f, 47.0f);
 }
 
-void drawBadgeUpdate(juce::Graphics& g, const Fonts&)
+// A mark stroked with round ends in the badge's colour on the white disc.
+void drawStrokedBadge(juce::Graphics& g, juce::Colour colour, const juce::Path& mark,
+                      juce::PathStrokeType::JointStyle joint)
 {
     drawWhiteDisc(g);
-    g.setColour(juce::Colour(0xff101010));
+    g.setColour(colour);
+    g.strokePath(mark, juce::PathStrokeType(5.0f, joint, juce::PathStrokeType::rounded));
+}
+
+void drawBadgeUpdate(juce::Graphics& g, const Fonts&)
+{
     juce::Path arrow;
     arrow.startNewSubPath(24.0f, 35.0f);
     arrow.lineTo(24.0f, 13.0f);
     arrow.startNewSubPath(14.0f, 22.0f);
     arrow.lineTo(24.0f, 12.0f);
     arrow.lineTo(34.0f, 22.0f);
-    g.strokePath(arrow,
-                 juce::PathStrokeType(5.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+    drawStrokedBadge(g, juce::Colour(0xff101010), arrow, juce::PathStrokeType::mitered);
 }
 
 void drawBadgeOk(juce::Graphics& g, const Fonts&)
 {
-    drawWhiteDisc(g);
-    g.setColour(juce::Colour(0xff00b259));
     juce::Path tick;
     tick.startNewSubPath(13.0f, 25.0f);
     tick.lineTo(21.0f, 33.0f);
     tick.lineTo(35.0f, 16.0f);
-    g.strokePath(tick,
-                 juce::PathStrokeType(5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    drawStrokedBadge(g, juce::Colour(0xff00b259), tick, juce::PathStrokeType::curved);
 }
 
 void drawBadgeError(juce::Graphics& g, const Fonts&)
