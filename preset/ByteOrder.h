@@ -20,12 +20,16 @@ inline void storeU32(uint8_t* p, uint32_t v)
     p[3] = uint8_t(v >> 24);
 }
 
-inline float loadF32(const uint8_t* p)
+inline float f32FromBits(uint32_t bits)
 {
-    const uint32_t bits = loadU32(p);
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
+}
+
+inline float loadF32(const uint8_t* p)
+{
+    return f32FromBits(loadU32(p));
 }
 
 inline void appendU32(std::vector<uint8_t>& out, uint32_t v)

@@ -31,10 +31,10 @@ bool SectionReader::readI32(int32_t& value)
 
 bool SectionReader::readF32(float& value)
 {
-    if (remaining() < 4)
+    uint32_t raw;
+    if (!readU32(raw))
         return false;
-    value = loadF32(bytes->data() + pos);
-    pos += 4;
+    value = f32FromBits(raw);
     return true;
 }
 
