@@ -11,6 +11,7 @@
 #include "sim/BootloaderMessages.h"
 #include "sim/RecordingDevice.h"
 #include "sim/ScriptedDevice.h"
+#include "support/CaseName.h"
 #include "tests/device/FrameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,18 +52,12 @@ Bytes lengthPrefixed(const std::string& text)
 
 // --- request helpers ---------------------------------------------------------------------------
 
-struct AnswerCase
+struct AnswerCase : kxtest::NamedCase
 {
-    std::string name;
     bool get;
     std::function<void(RecordingDevice&)> answer;
     int32_t expected;
 };
-
-void PrintTo(const AnswerCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class RequestHelperAnswer : public ::testing::TestWithParam<AnswerCase>
 {
@@ -114,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"GetAnswerTooLongForThePayloadBuffer", true,
                    [](RecordingDevice& d) { d.setResponder(answerWith(0x03, 0x15, Bytes(769, 0xc3))); },
                    kx::code(SessionError::ReplyUnpackFailed)}),
-    [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+    kxtest::CaseName{});
 
 TEST(RequestHelpers, WithoutADeviceOrAPackableRequestNothingIsSent)
 {
@@ -165,20 +160,14 @@ TEST(RequestHelpers, AnEmptyPayloadGoesAsABareFrame)
 
 // --- what each row sends -------------------------------------------------------------------------
 
-struct RequestCase
+struct RequestCase : kxtest::NamedCase
 {
-    std::string name;
     std::function<std::unique_ptr<KXDeviceSession>()> make;
     uint8_t command;
     uint8_t subCommand;
     Bytes payload;
     uint8_t answerCommand;
 };
-
-void PrintTo(const RequestCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class CatalogueRequest : public ::testing::TestWithParam<RequestCase>
 {
@@ -299,20 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"ReadByte19", make<ReadByte19Session>(), 0x02, 0x19, {}, 0x03},
         RequestCase{"ReadValues20", make<ReadValues20Session>(), 0x02, 0x20, {}, 0x03},
         RequestCase{"ReadValues28", make<ReadValues28Session>(), 0x02, 0x28, {}, 0x03}),
-    [](const ::testing::TestParamInfo<RequestCase>& info) { return info.param.name; });
+    kxtest::CaseName{});
 
 // --- arguments out of range ----------------------------------------------------------------------
 
-struct RefusalCase
+struct RefusalCase : kxtest::NamedCase
 {
-    std::string name;
     std::function<std::unique_ptr<KXDeviceSession>()> make;
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class CatalogueRefusal : public ::testing::TestWithParam<RefusalCase>
 {
@@ -342,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Value39Below16Bits", make<SetValue39Session>(uint8_t{0}, -32769, 0.0f)},
         RefusalCase{"WavNameOf21Characters", make<SetWavInfoSession>(std::string(21, 'w'), 16u, 44100.0f)},
         RefusalCase{"Block22Of760Bytes", make<SetBlock22Session>(Bytes(760, 1), 0u)}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    kxtest::CaseName{});
 
 // --- results -------------------------------------------------------------------------------------
 
@@ -365,20 +348,14 @@ TEST(ReadNumbers, MissingBytesReadAsZeroWithoutASizeCheck)
     EXPECT_EQ(first.values[0], 0xabu);
 }
 
-struct ExactSizeCase
+struct ExactSizeCase : kxtest::NamedCase
 {
-    std::string name;
     std::function<std::unique_ptr<KXDeviceSession>()> make;
     uint8_t subCommand;
     Bytes payload;
     bool succeeds;
     uint32_t value;
 };
-
-void PrintTo(const ExactSizeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ReadExactSize : public ::testing::TestWithParam<ExactSizeCase>
 {
@@ -418,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExactSizeCase{
             "ThirtyTwoBitsOfFour", make<ReadValue3ESession>(), 0x3E, {1, 2, 3, 4}, true, 0x04030201},
         ExactSizeCase{"ThirtyTwoBitsOfThree", make<ReadValue3ESession>(), 0x3E, {1, 2, 3}, false, 0}),
-    [](const ::testing::TestParamInfo<ExactSizeCase>& info) { return info.param.name; });
+    kxtest::CaseName{});
 
 TEST(GetSessions, StoreTheUnpackedAnswer)
 {

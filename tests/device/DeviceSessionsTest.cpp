@@ -4,6 +4,7 @@
 #include "device/SysExFrame.h"
 
 #include "sim/RecordingDevice.h"
+#include "support/CaseName.h"
 #include "tests/device/FrameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -249,9 +250,8 @@ TEST(GenericDeviceSession, AnEmptyAnswerPayloadIsAnUnpackFailureNotAStaleValue)
     EXPECT_EQ(runExpectingThrow(*session, device), "Message unpack failed");
 }
 
-struct ResetCase
+struct ResetCase : kxtest::NamedCase
 {
-    const char* name;
     uint8_t target;
     bool answers;
     uint8_t answerCommand;
@@ -259,11 +259,6 @@ struct ResetCase
     bool succeeds;
     SessionError error;
 };
-
-void PrintTo(const ResetCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class FactoryReset : public ::testing::TestWithParam<ResetCase>
 {
@@ -290,4 +285,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ResetCase{"AnySubCommand", 1, true, 0x10, 0x55, true, SessionError::None},
                       ResetCase{"WrongCommand", 0, true, 0x03, 0x00, false, SessionError::WrongReplyCommand},
                       ResetCase{"Silence", 0, false, 0, 0, false, SessionError::NoReply}),
-    [](const ::testing::TestParamInfo<ResetCase>& info) { return std::string(info.param.name); });
+    kxtest::CaseName{});

@@ -4,6 +4,7 @@
 #include "device/KXUsbMidiTz.h"
 #include "device/SysExFrame.h"
 #include "sim/BootloaderMessages.h"
+#include "support/CaseName.h"
 #include "tests/device/VirtualMidiFixture.h"
 
 #include <gtest/gtest.h>
@@ -141,20 +142,14 @@ protected:
     std::vector<int> progress;
 };
 
-struct EmbeddedImage
+struct EmbeddedImage : kxtest::NamedCase
 {
-    const char* name;
     FirmwareImage (*image)();
 };
 
 class EmbeddedImageFlash : public FirmwareFlashEndToEnd, public ::testing::WithParamInterface<EmbeddedImage>
 {
 };
-
-void PrintTo(const EmbeddedImage& image, std::ostream* os)
-{
-    *os << image.name;
-}
 } // namespace
 
 // The end-to-end comparison is only as good as the simulated amplifier's own checks of each record.
@@ -231,17 +226,11 @@ TEST_F(FirmwareFlashEndToEnd, AnAmplifierAlreadyInUpdateModeIsFlashedWithoutARes
 }
 
 // Answer faults the session rides out: the flash still ends equal to the image.
-struct RecoverableFault
+struct RecoverableFault : kxtest::NamedCase
 {
-    const char* name;
     void (*change)(SimulatedBootloader::Faults&);
     int refusedRecords;
 };
-
-void PrintTo(const RecoverableFault& fault, std::ostream* os)
-{
-    *os << fault.name;
-}
 
 class RecoverableFlashFault : public FirmwareFlashEndToEnd,
                               public ::testing::WithParamInterface<RecoverableFault>
@@ -267,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                          [](SimulatedBootloader::Faults& f) { f.strayStatusAtRecord = 3; }, 0},
         RecoverableFault{"informationWithoutF7",
                          [](SimulatedBootloader::Faults& f) { f.fwInfoWithoutF7 = true; }, 0}),
-    [](const ::testing::TestParamInfo<RecoverableFault>& info) { return std::string(info.param.name); });
+    kxtest::CaseName{});
 
 // The amplifier acknowledges the first record twice, and the repeat is in the device's queue before the next
 // record goes out; that record is refused once and must be resent, not taken as acknowledged by the repeat.
@@ -378,19 +367,13 @@ TEST_F(FirmwareFlashEndToEnd, ARestartedAmplifierThatIsNotReopenedAnswersNothing
 }
 
 // An amplifier that stops answering one message; each case waits the full 3000 ms once.
-struct Unanswered
+struct Unanswered : kxtest::NamedCase
 {
-    const char* name;
     void (*change)(SimulatedBootloader::Faults&);
     int error;
     int acceptedRecords;
     std::vector<uint8_t> statusChanges;
 };
-
-void PrintTo(const Unanswered& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class UnansweredDuringFlash : public FirmwareFlashEndToEnd, public ::testing::WithParamInterface<Unanswered>
 {
@@ -406,21 +389,23 @@ TEST_P(UnansweredDuringFlash, EndsWithTheCodeOfItsStep)
     EXPECT_EQ(amp->bootloader().statusChanges(), GetParam().statusChanges);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, UnansweredDuringFlash,
-    ::testing::Values(
-        Unanswered{
-            "statusQuery", [](SimulatedBootloader::Faults& f) { f.noAnswerTo = "GetFwStatus"; }, 11, 0, {}},
-        Unanswered{"sixthRecord",
-                   [](SimulatedBootloader::Faults& f)
-                   {
-                       f.noAnswerTo = "WriteFlash";
-                       f.noAnswerAtRecord = 5;
-                   },
-                   16,
-                   5,
-                   {0}}),
-    [](const ::testing::TestParamInfo<Unanswered>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Messages, UnansweredDuringFlash,
+                         ::testing::Values(Unanswered{"statusQuery",
+                                                      [](SimulatedBootloader::Faults& f)
+                                                      { f.noAnswerTo = "GetFwStatus"; },
+                                                      11,
+                                                      0,
+                                                      {}},
+                                           Unanswered{"sixthRecord",
+                                                      [](SimulatedBootloader::Faults& f)
+                                                      {
+                                                          f.noAnswerTo = "WriteFlash";
+                                                          f.noAnswerAtRecord = 5;
+                                                      },
+                                                      16,
+                                                      5,
+                                                      {0}}),
+                         kxtest::CaseName{});
 
 TEST_F(FirmwareFlashEndToEnd, NoAnswerToTheInformationReadGivesCode14)
 {

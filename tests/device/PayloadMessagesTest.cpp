@@ -1,6 +1,7 @@
 #include "device/PayloadMessages.h"
 #include "device/MsgPackMessageHelpers.h"
 #include "device/StdStringPacker.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -83,17 +84,11 @@ Bytes textBody(const std::string& shown)
 }
 } // namespace
 
-struct BodyCase
+struct BodyCase : kxtest::NamedCase
 {
-    std::string name;
     MessageFactory factory;
     Bytes body;
 };
-
-void PrintTo(const BodyCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class PayloadBody : public ::testing::TestWithParam<BodyCase>
 {
@@ -198,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"Float", make<CFloat>([](CFloat& m) { m.value = 1.0f; }), {0xca, 0x3f, 0x80, 0x00, 0x00}},
         BodyCase{"BoolFalse", make<CBool>([](CBool& m) { m.value = false; }), {0xc2}},
         BodyCase{"BoolTrue", make<CBool>([](CBool& m) { m.value = true; }), {0xc3}}),
-    [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
+    kxtest::CaseName{});
 
 TEST(PayloadPack, ANullBufferOrZeroCapacityIsAParameterErrorThatLeavesTheOutputsAlone)
 {
@@ -284,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"MalformedElement", make<CInt32Array>([](CInt32Array&) {}), {0x92, 0x01, 0xc1}},
         BodyCase{"EmptyBool", make<CBool>([](CBool&) {}), {}},
         BodyCase{"EmptyFloat", make<CFloat>([](CFloat&) {}), {}}),
-    [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
+    kxtest::CaseName{});
 
 TEST(PayloadUnpack, AMalformedFirstBytePrintsItsCodeName)
 {

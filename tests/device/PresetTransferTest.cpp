@@ -3,6 +3,7 @@
 
 #include "device/RequestOperation.h"
 #include "sim/RecordingDevice.h"
+#include "support/CaseName.h"
 #include "tests/device/FrameTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -262,17 +263,11 @@ TEST(ReadPresetSession, JoinsTheChunksOfTheAnswers)
     EXPECT_EQ(device.sentMessages()[0], frame(device.sentMessages()[0][2], 0x02, 0x01, {7, 8}));
 }
 
-struct PresetReadCase
+struct PresetReadCase : kxtest::NamedCase
 {
-    std::string name;
     std::vector<Bytes> chunks;
     SessionError expected;
 };
-
-void PrintTo(const PresetReadCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class PresetReadFailure : public ::testing::TestWithParam<PresetReadCase>
 {
@@ -314,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {presetChunk(2, 0, {1}, 0), presetChunk(3, 1, {0xff}, 0)},
                        SessionError::ChunkOutOfOrder},
         PresetReadCase{"SecondChunkNeverComes", {presetChunk(2, 0, {1}, 0)}, SessionError::NoReply}),
-    [](const ::testing::TestParamInfo<PresetReadCase>& info) { return info.param.name; });
+    kxtest::CaseName{});
 
 TEST(ReadPresetSession, AnAnswerOfAnotherOperationFails)
 {

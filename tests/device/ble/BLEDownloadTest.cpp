@@ -1,5 +1,5 @@
 #include "BLEDownloadFixture.h"
-#include "CaseName.h"
+#include "support/CaseName.h"
 
 #include <string>
 
@@ -37,7 +37,7 @@ TEST_F(BLEDownloadTest, configuresRefreshesAndDownloadsThreeSecondsLater)
     EXPECT_EQ(fake->calls().back().atMs - fake->calls()[5].atMs, 3000);
 }
 
-struct ReadinessCase : bletest::NamedCase
+struct ReadinessCase : kxtest::NamedCase
 {
     std::vector<FakeProduction::Event> events;
     int expected;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     {FakeProduction::status(1), FakeProduction::status(3, 100)},
                                     bleResultModuleNotReady},
                       ReadinessCase{"statusOneJustInTime", {FakeProduction::status(1, 3000)}, 0}),
-    bletest::CaseName{});
+    kxtest::CaseName{});
 
 TEST_F(BLEDownloadTest, progressReachesTheListenerInOrder)
 {
@@ -79,7 +79,7 @@ TEST_F(BLEDownloadTest, progressReachesTheListenerInOrder)
     EXPECT_EQ(listener.progressValues(), (std::vector<int>{10, 50, 100}));
 }
 
-struct CompletionCase : bletest::NamedCase
+struct CompletionCase : kxtest::NamedCase
 {
     std::vector<FakeProduction::Event> events;
     int expected;
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                        500,
                        ""},
         CompletionCase{"never", {FakeProduction::progress(10)}, bleResultTimedOut, {}, 30000, ""}),
-    bletest::CaseName{});
+    kxtest::CaseName{});
 
 TEST_F(BLEDownloadTest, withoutCompletionTheDownloadTimesOutAfterSixtyPolls)
 {

@@ -1,5 +1,5 @@
 #include "BLEDownloadFixture.h"
-#include "CaseName.h"
+#include "support/CaseName.h"
 
 #include <functional>
 #include <string>
@@ -7,7 +7,7 @@
 using bletest::BLEDownloadTest;
 using kxsim::FakeProduction;
 
-struct VersionCase : bletest::NamedCase
+struct VersionCase : kxtest::NamedCase
 {
     int setFileResult;
     std::u16string version;
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"cutAtBlockEnd", 0, std::u16string(100, u'7'), std::string(66, '7')},
                       VersionCase{"refused", -1, u"2.0.13", "-65535"},
                       VersionCase{"refusedOtherCode", -2000, u"", "-65535"}),
-    bletest::CaseName{});
+    kxtest::CaseName{});
 
 TEST_F(BLEDownloadTest, theFirmwarePathReachesTheLibraryAsUtf16)
 {

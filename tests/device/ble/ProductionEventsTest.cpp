@@ -1,5 +1,5 @@
 #include "BLEDownloadFixture.h"
-#include "CaseName.h"
+#include "support/CaseName.h"
 
 #include <cstdint>
 
@@ -22,7 +22,7 @@ protected:
 };
 } // namespace
 
-struct NarrowingCase : bletest::NamedCase
+struct NarrowingCase : kxtest::NamedCase
 {
     std::uintptr_t value;
     int expected;
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(BLE, EventValue,
                                                          static_cast<std::uintptr_t>(std::intptr_t{-4}), -4},
                                            NarrowingCase{"minusFourAs32Bits", std::uintptr_t{0xFFFFFFFCu},
                                                          -4}),
-                         bletest::CaseName{});
+                         kxtest::CaseName{});
 
 TEST_F(ProductionEvents, anErrorEventWithoutTextPrintsAnEmptyErrorAndCompletes)
 {

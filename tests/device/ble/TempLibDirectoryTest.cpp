@@ -1,5 +1,5 @@
 #include "BLEDownloadFixture.h"
-#include "CaseName.h"
+#include "support/CaseName.h"
 
 #include "device/ble/PlatformFiles.h"
 
@@ -88,7 +88,7 @@ TEST_F(TempLibDirectory, throughALinkedOuterFolderNothingIsDeleted)
     EXPECT_TRUE(elsewhere.getChildFile("lib/precious.txt").existsAsFile());
 }
 
-struct TmpDirCase : bletest::NamedCase
+struct TmpDirCase : kxtest::NamedCase
 {
     const char* tmpdir; // null: unset
     bool fallsBack;
@@ -113,4 +113,4 @@ INSTANTIATE_TEST_SUITE_P(BLE, UserTempFolder,
                          ::testing::Values(TmpDirCase{"absolute", "/var/tmp/user", false},
                                            TmpDirCase{"unset", nullptr, true}, TmpDirCase{"empty", "", true},
                                            TmpDirCase{"relative", "tmp", true}),
-                         bletest::CaseName{});
+                         kxtest::CaseName{});

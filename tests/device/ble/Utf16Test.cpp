@@ -1,10 +1,10 @@
 #include "device/ble/Utf16.h"
 
-#include "CaseName.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
-struct WideCase : bletest::NamedCase
+struct WideCase : kxtest::NamedCase
 {
     std::string utf8;
     std::u16string expected;
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WideCase{"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
                       WideCase{"pastUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
                       WideCase{"embeddedNul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)}),
-    bletest::CaseName{});
+    kxtest::CaseName{});
 
 TEST(NarrowUtf16, keepsTheLowByteAndAlwaysTerminatesWithinTheBuffer)
 {

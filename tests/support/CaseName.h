@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-namespace bletest
+namespace kxtest
 {
 // A table case's name: it names the generated test and stands for the case in gtest's output.
 struct NamedCase
@@ -16,6 +16,7 @@ inline std::ostream& operator<<(std::ostream& os, const NamedCase& testCase)
     return os << testCase.name;
 }
 
+// Names each generated test after its case: pass as the last argument of INSTANTIATE_TEST_SUITE_P.
 struct CaseName
 {
     template <typename Info>
@@ -24,4 +25,4 @@ struct CaseName
         return info.param.name;
     }
 };
-} // namespace bletest
+} // namespace kxtest
