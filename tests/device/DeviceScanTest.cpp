@@ -1,5 +1,6 @@
 #include "device/DeviceScan.h"
 #include "device/SysExFrame.h"
+#include "support/CaseName.h"
 #include "support/MessageLoop.h"
 #include "tests/device/VirtualMidiFixture.h"
 
@@ -177,8 +178,7 @@ TEST_P(ScanAnswerTest, onlyOneValidDiscoveryAnswerWithAWholeKeyIsRecordedPerInpu
         EXPECT_EQ(entry.key, amp.getKey());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ScanAnswerTest, ::testing::ValuesIn(answerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, ScanAnswerTest, ::testing::ValuesIn(answerCases), kxtest::CaseName{});
 
 namespace
 {
@@ -334,8 +334,7 @@ TEST_P(AnswerHandlerTest, aWholeDiscoveryAnswerIsRecordedWithItsInputAndTheOutpu
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, AnswerHandlerTest, ::testing::ValuesIn(handlerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Messages, AnswerHandlerTest, ::testing::ValuesIn(handlerCases), kxtest::CaseName{});
 
 TEST_F(AnswerHandlerTest, anAnswerThroughAPortTheScanDidNotOpenIsIgnored)
 {

@@ -1,5 +1,6 @@
 #include "device/KXUsbMidiTz.h"
 #include "device/SysExFrame.h"
+#include "support/CaseName.h"
 #include "support/MessageLoop.h"
 #include "tests/device/VirtualMidiFixture.h"
 
@@ -211,5 +212,4 @@ TEST_P(AmplifierAnswerTest, theDeviceRoutesWhatTheAmplifierAnswersToTheSlotItNam
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, AmplifierAnswerTest, ::testing::ValuesIn(answerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, AmplifierAnswerTest, ::testing::ValuesIn(answerCases), kxtest::CaseName{});
