@@ -2,7 +2,6 @@
 
 #include "device/KXDevice.h"
 #include "device/PayloadMessages.h"
-#include "device/RecordLists.h"
 
 bool SwitchPresetSession::run(KXDevice* device)
 {
@@ -32,29 +31,5 @@ bool GetCurrentPresetSession::execute(KXDevice* device, int32_t slot)
         return false;
     preset = static_cast<uint8_t>(response.value.preset);
     bank = static_cast<uint8_t>(response.value.bank);
-    return true;
-}
-
-SetPresetMigrateVersion::SetPresetMigrateVersion(uint16_t presetVersion)
-    : RawSetSession(0x3D), presetVersion(presetVersion)
-{
-}
-
-bool SetPresetMigrateVersion::buildPayload(std::vector<uint8_t>& payload)
-{
-    payload.assign(2, 0);
-    putLittleEndian16(payload.data(), presetVersion);
-    return true;
-}
-
-SetPresetMigrateSessionID::SetPresetMigrateSessionID(uint32_t sessionId)
-    : RawSetSession(0x3F), sessionId(sessionId)
-{
-}
-
-bool SetPresetMigrateSessionID::buildPayload(std::vector<uint8_t>& payload)
-{
-    payload.assign(4, 0);
-    putLittleEndian32(payload.data(), sessionId);
     return true;
 }

@@ -2,7 +2,9 @@
 
 #include "device/CatalogueSession.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Switching presets and the preset-migration settings.
 
@@ -49,26 +51,27 @@ protected:
     bool execute(KXDevice* device, int32_t slot) override;
 };
 
-// 01/3D: the preset-migration version, two bytes.
-class SetPresetMigrateVersion : public RawSetSession
+// 01/<SubCommand>: one number as its little-endian bytes.
+template <uint8_t SubCommand, typename Number>
+class SetNumberSession : public RawSetSession
 {
 public:
-    explicit SetPresetMigrateVersion(uint16_t presetVersion);
+    explicit SetNumberSession(Number number) : RawSetSession(SubCommand), number(number) {}
 
-    const uint16_t presetVersion;
+    const Number number;
 
 protected:
-    bool buildPayload(std::vector<uint8_t>& payload) override;
+    bool buildPayload(std::vector<uint8_t>& payload) override
+    {
+        payload.resize(sizeof(Number));
+        for (size_t i = 0; i < sizeof(Number); ++i)
+            payload[i] = static_cast<uint8_t>(number >> (8 * i));
+        return true;
+    }
 };
+
+// 01/3D: the preset-migration version, two bytes.
+using SetPresetMigrateVersion = SetNumberSession<0x3D, uint16_t>;
 
 // 01/3F: the preset-migration session id, four bytes.
-class SetPresetMigrateSessionID : public RawSetSession
-{
-public:
-    explicit SetPresetMigrateSessionID(uint32_t sessionId);
-
-    const uint32_t sessionId;
-
-protected:
-    bool buildPayload(std::vector<uint8_t>& payload) override;
-};
+using SetPresetMigrateSessionID = SetNumberSession<0x3F, uint32_t>;
