@@ -140,17 +140,6 @@ bool msgpack_detail::reserveSlow(MsgPackWriter* writer, size_t need)
     return false;
 }
 
-int32_t initWriter(MsgPackWriter* writer, uint8_t* buffer, uint32_t length)
-{
-    writer->start = buffer;
-    writer->current = buffer;
-    writer->end = buffer == nullptr ? buffer : buffer + length;
-    writer->compatibilityMode = false;
-    writer->returnCode = MsgPackReturnCode::Ok;
-    writer->errorNumber = 0;
-    writer->overflowHandler = nullptr;
-    return MsgPackReturnCode::Ok;
-}
 
 int32_t initReader(MsgPackReader* reader, const uint8_t* data, uint32_t length)
 {

@@ -106,7 +106,7 @@ struct MsgPackReader
     MsgPackUnderflowHandler underflowHandler = nullptr;
 };
 
-int32_t initWriter(MsgPackWriter* writer, uint8_t* buffer, uint32_t length);
+inline int32_t initWriter(MsgPackWriter* writer, uint8_t* buffer, uint32_t length);
 inline void packUnsigned(MsgPackWriter* writer, uint64_t value);
 // Exactly length bytes, as they stand: no terminator is added or looked for.
 inline void packString(MsgPackWriter* writer, const uint8_t* bytes, uint32_t length);
@@ -212,4 +212,16 @@ inline void packFloat(MsgPackWriter* writer, float value)
 inline void packBoolean(MsgPackWriter* writer, bool value)
 {
     msgpack_detail::writeHeader<0>(writer, value ? 0xc3 : 0xc2, 0);
+}
+
+inline int32_t initWriter(MsgPackWriter* writer, uint8_t* buffer, uint32_t length)
+{
+    writer->start = buffer;
+    writer->current = buffer;
+    writer->end = buffer == nullptr ? buffer : buffer + length;
+    writer->compatibilityMode = false;
+    writer->returnCode = MsgPackReturnCode::Ok;
+    writer->errorNumber = 0;
+    writer->overflowHandler = nullptr;
+    return MsgPackReturnCode::Ok;
 }
