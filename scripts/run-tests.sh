@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: plain, ASan+UBSan, TSan and the bounded fuzz runs.
+# Builds and runs the whole test suite: plain, shuffled in shared processes, ASan+UBSan, TSan and the
+# bounded fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
