@@ -2,6 +2,7 @@
 #include "app/MainComponent.h"
 #include "device/KXUsbMidiTz.h"
 #include "sim/BootloaderMessages.h"
+#include "support/CaseName.h"
 #include "tests/app/AppFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,13 @@ const bool behaveAsStandalone = []
     return true;
 }();
 
-struct CommandLineCase
+struct CommandLineCase : kxtest::NamedCase
 {
-    const char* name;
     // Plain strings: the cases outlive the framework, whose objects count leaks at its shut-down.
     std::vector<std::string> args;
     const char* expectedOutput; // the whole standard output
     int expectedExitCode;
 };
-
-void PrintTo(const CommandLineCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class CommandLineModes : public ::testing::TestWithParam<CommandLineCase>
 {
@@ -66,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Not a mode word: the window is chosen, and without a display it cannot open.
         CommandLineCase{"capitalsAreNoModeWord", {"--PATH", "image.bin"}, "", 1},
         CommandLineCase{"noArgumentOpensTheWindow", {}, "", 1}),
-    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+    kxtest::CaseName{});
 
 TEST(ApplicationShutdown, releasesTheAmplifierThatAQuitFromTheResultScreenLeftOpen)
 {

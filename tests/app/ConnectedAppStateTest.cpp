@@ -6,6 +6,7 @@
 #include "device/ble/VendorSeams.h"
 #include "sim/BootloaderMessages.h"
 #include "sim/FakeProduction.h"
+#include "support/CaseName.h"
 #include "tests/app/AppFixture.h"
 #include "tests/device/ble/BLEDownloadFixture.h"
 
@@ -19,9 +20,8 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-struct CheckCase
+struct CheckCase : kxtest::NamedCase
 {
-    const char* name;
     std::string deviceName;
     std::string serial;
     std::array<uint8_t, 4> firmware;
@@ -35,11 +35,6 @@ struct CheckCase
     bool printsIdentity;
     bool readsFirmwareInfo;
 };
-
-void PrintTo(const CheckCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 FirmwareInfo amplifierInfo(const std::array<uint8_t, 4>& version, const std::string& bluetooth)
 {
@@ -171,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "1.11.2.75 -> 1.11.2.75", "0105", true, true},
         CheckCase{"emptyNameForcesTheUpdate", "", "X1", bundled, "0107", u"0107", -1, 0,
                   "1.11.2.75 -> 1.11.2.75", "0107", true, true}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    kxtest::CaseName{});
 
 TEST_F(ConnectedAppStateTest, aNameReadWithoutAnswerEndsOnTheFailureScreenInsteadOfEscaping)
 {

@@ -2,6 +2,7 @@
 #include "app/ConsoleModes.h"
 #include "device/DeviceManager.h"
 #include "device/SysExFrame.h"
+#include "support/CaseName.h"
 #include "tests/app/FlowTestSupport.h"
 
 #include <juce_core/juce_core.h>
@@ -70,16 +71,10 @@ juce::File writeImageFile(const juce::File& folder, size_t size)
     return file;
 }
 
-struct DeviceTask
+struct DeviceTask : kxtest::NamedCase
 {
-    const char* name;
     std::function<bool()> run;
 };
-
-void PrintTo(const DeviceTask& task, std::ostream* os)
-{
-    *os << task.name;
-}
 
 class EveryDeviceTask : public ConsoleModes, public ::testing::WithParamInterface<DeviceTask>
 {
@@ -98,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DeviceTask{"path", [] { return updateFirmwareFromPath("image.bin"); }},
                       DeviceTask{"reset", [] { return factoryResetFromCommandLine(); }},
                       DeviceTask{"bt", [] { return updateBluetoothModuleFromCommandLine(); }}),
-    [](const ::testing::TestParamInfo<DeviceTask>& info) { return std::string(info.param.name); });
+    kxtest::CaseName{});
 
 TEST_F(ConsoleModes, FactoryResetResetsTheModuleThenTheControllerASecondLater)
 {
@@ -267,19 +262,13 @@ TEST_F(ConsoleModes, BluetoothUpdateWithoutTheVendorLibraryFailsTheDownload)
 namespace
 {
 // A task that runs to its end on the amplifier, and the exit code a script then sees.
-struct ExitCodeCase
+struct ExitCodeCase : kxtest::NamedCase
 {
-    const char* name;
     const char* mode;
     int moduleCompletion;      // "--bt": the Bluetooth module's completion code
     bool moduleResetAnswered;  // "--reset": the module's reset is answered
     int exitCode;
 };
-
-void PrintTo(const ExitCodeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ConsoleExitCode : public ConsoleModes, public ::testing::WithParamInterface<ExitCodeCase>
 {
@@ -313,8 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Tasks, ConsoleExitCode,
                                            ExitCodeCase{"bluetoothDownloadFailed", "--bt", -4, true, 1},
                                            ExitCodeCase{"bothResetsDone", "--reset", 0, true, 0},
                                            ExitCodeCase{"moduleResetFailed", "--reset", 0, false, 1}),
-                         [](const ::testing::TestParamInfo<ExitCodeCase>& info)
-                         { return std::string(info.param.name); });
+                         kxtest::CaseName{});
 
 TEST(ConsoleListener, WritesProgressAndResultLines)
 {

@@ -5,6 +5,7 @@
 #include "device/DeviceManager.h"
 #include "device/FirmwareImages.h"
 #include "device/MessageThread.h"
+#include "support/CaseName.h"
 #include "support/MessageLoop.h"
 #include "tests/app/FlowTestSupport.h"
 
@@ -192,20 +193,14 @@ TEST_F(FirmwareUpdateFlowTest, AnAmplifierThatDoesNotReturnEndsWithNoDeviceAfter
 
 namespace
 {
-struct BluetoothOutcome
+struct BluetoothOutcome : kxtest::NamedCase
 {
-    const char* name;
     bool vendorLibrary;
     FakeProduction::Script script;
     bool controllerFails;
     int32_t code;
     bool flashed;
 };
-
-void PrintTo(const BluetoothOutcome& outcome, std::ostream* os)
-{
-    *os << outcome.name;
-}
 
 class BluetoothOutcomeTest : public FirmwareUpdateFlowTest,
                              public ::testing::WithParamInterface<BluetoothOutcome>
@@ -242,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BluetoothOutcome{"moduleNotReady", true, {0, u"2.0", {}}, false, -2, false},
                       BluetoothOutcome{"fileRefused", true, {-1, u"", {}}, false, -65535, false},
                       BluetoothOutcome{"noVendorLibrary", false, {}, false, -3, false}),
-    [](const ::testing::TestParamInfo<BluetoothOutcome>& info) { return std::string(info.param.name); });
+    kxtest::CaseName{});
 
 namespace
 {
