@@ -330,6 +330,12 @@ struct ListenerProgress
     double shown;
 };
 
+// gtest would otherwise print the case's raw bytes, padding included, so the test list changed per run.
+void PrintTo(const ListenerProgress& c, std::ostream* os)
+{
+    *os << (c.alsoMainController ? "with controller, " : "module only, ") << c.moduleValue << " -> " << c.shown;
+}
+
 class ListenerProgressTest : public FirmwareUpdateFlowTest,
                              public ::testing::WithParamInterface<ListenerProgress>
 {
