@@ -123,29 +123,6 @@ size_t writeKeyBytes(const std::vector<Record>& list, uint8_t* out, size_t capac
 }
 } // namespace
 
-void putLittleEndian32(uint8_t* out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void putLittleEndian16(uint8_t* out, uint16_t value)
-{
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-}
-
-uint32_t getLittleEndian32(const uint8_t* in)
-{
-    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-           static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
-}
-
-uint16_t getLittleEndian16(const uint8_t* in)
-{
-    return static_cast<uint16_t>(in[0] | in[1] << 8);
-}
-
 size_t writeKeyedValueKeys(const std::vector<KeyedValueRecord>& list, uint8_t* out, size_t capacity)
 {
     return writeKeyBytes(list, out, capacity);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/LittleEndian.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -59,9 +61,3 @@ size_t writeKeyedBlockFull(const std::vector<KeyedBlockRecord>& list, uint8_t* o
 bool readKeyedValueRecords(size_t length, const uint8_t* payload, std::vector<KeyedValueRecord>& list);
 bool readKeyedPairRecords(size_t length, const uint8_t* payload, std::vector<KeyedPairRecord>& list);
 bool readKeyedBlockRecords(size_t length, const uint8_t* payload, std::vector<KeyedBlockRecord>& list);
-
-// Little-endian numbers in raw payloads.
-void putLittleEndian32(uint8_t* out, uint32_t value);
-void putLittleEndian16(uint8_t* out, uint16_t value);
-uint32_t getLittleEndian32(const uint8_t* in);
-uint16_t getLittleEndian16(const uint8_t* in);

@@ -5,6 +5,7 @@
 // usage: MakeFirmwareImage <output file> <image bytes> <imageWords> <deviceKind>
 
 #include "device/FirmwareInfo.h"
+#include "device/LittleEndian.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,12 +30,6 @@ uint32_t nextFiller(uint32_t& state)
     state ^= state >> 17;
     state ^= state << 5;
     return state;
-}
-
-void writeLE32(std::vector<uint8_t>& image, size_t offset, uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        image[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // The sum of the region's words that lie in the image, the record left out (last word zero-padded).
@@ -74,9 +69,9 @@ int main(int argc, char** argv)
     for (size_t i = imageWords * 4; i < image.size(); ++i)
         image[i] |= 0x01;
 
-    writeLE32(image, 0, stackTop);
+    putLittleEndian32(image.data(), stackTop);
     for (size_t v = 1; v < vectorCount; ++v)
-        writeLE32(image, 4 * v, (flashBase + 0x460 + 4 * static_cast<uint32_t>(v)) | 1u);
+        putLittleEndian32(image.data() + 4 * v, (flashBase + 0x460 + 4 * static_cast<uint32_t>(v)) | 1u);
 
     FirmwareInfo info;
     std::memcpy(info.tag, "TEMO", 4);
