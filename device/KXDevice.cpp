@@ -155,7 +155,7 @@ void KXDevice::handleIncomingData(const uint8_t* bytes, int32_t len)
 
 void KXDevice::dispatchMessage(const uint8_t* bytes, int32_t len)
 {
-    if (bytes == nullptr || len <= 0)
+    if (bytes == nullptr || len <= 0 || static_cast<size_t>(len) > receiveBufferLimit)
         return;
 
     for (const char* name : bootloaderAnswerNames)

@@ -18,7 +18,9 @@ class KXDevice
 {
 public:
     static constexpr int32_t slotCount = 64;
-    // Bytes that never form a message are kept at most this long, so noise cannot exhaust memory.
+    // Longer than any message the amplifier sends: bytes that never form a message are kept at most
+    // this long, and a longer message is dropped, so that neither noise nor a flood of long messages
+    // can exhaust memory (each reply slot holds at most KXQueue::packetLimit messages).
     static constexpr size_t receiveBufferLimit = 8192;
 
     KXDevice();
@@ -47,6 +49,10 @@ public:
     // Called by the transport, on its input thread, for every received MIDI message.
     void handleIncomingData(const uint8_t* bytes, int32_t len);
     void dispatchMessage(const uint8_t* bytes, int32_t len);
+
+    // Bytes received that no message has taken yet; at most receiveBufferLimit between calls of
+    // handleIncomingData. Read it on the input thread, or while no input arrives.
+    size_t getBufferedByteCount() const { return receiveBuffer ? receiveBuffer->size() : 0; }
 
     int32_t getDefaultSlot() const { return defaultSlot; }
     int32_t getMaxPacketSize() const { return maxPacketSize; }

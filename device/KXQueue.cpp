@@ -15,6 +15,8 @@ void KXQueue::push(const uint8_t* bytes, int32_t len)
     auto packet = std::make_unique<std::vector<uint8_t>>();
     if (bytes != nullptr && len > 0)
         packet->assign(bytes, bytes + len);
+    if (packets.size() >= packetLimit)
+        packets.pop_front();
     packets.push_back(std::move(packet));
     condition.notify_one();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -11,13 +12,18 @@
 class KXQueue
 {
 public:
+    // Answers nobody reads must not hold memory without end: past this many packets the oldest is
+    // dropped. The most answers one exchange gets is a preset read's 255 chunks, which the amplifier
+    // may send before the session takes the first; twice that leaves room for strays besides.
+    static constexpr size_t packetLimit = 512;
+
     KXQueue() = default;
     ~KXQueue();
 
     KXQueue(const KXQueue&) = delete;
     KXQueue& operator=(const KXQueue&) = delete;
 
-    // Queues a copy of the bytes; (nullptr, 0) queues an empty packet.
+    // Queues a copy of the bytes; (nullptr, 0) queues an empty packet. A full queue drops its oldest.
     void push(const uint8_t* bytes, int32_t len);
 
     // Takes the oldest packet into buf and returns its length, or -1 when one uninterrupted wait of

@@ -1,10 +1,13 @@
 #include "device/KXDevice.h"
 #include "device/SysExFrame.h"
+#include "sim/BootloaderMessages.h"
 #include "sim/RecordingDevice.h"
+#include "support/CaseName.h"
 #include "tests/device/FrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -159,17 +162,59 @@ TEST(StreamReassembly, NoiseThatNeverFormsAMessageDoesNotGrowWithoutLimit)
     RecordingDevice device;
     const int32_t slot = device.allocateSlot();
     const Bytes noise(1000, 0x55);
-    for (int i = 0; i < 100; ++i)
-        device.feed(noise);
+    size_t mostBuffered = 0;
+    const auto feedNoise = [&]
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            device.feed(noise);
+            mostBuffered = std::max(mostBuffered, device.getBufferedByteCount());
+        }
+    };
+    feedNoise();
     // An unterminated SysEx that keeps growing is bounded too.
     device.feed({0xF0});
-    for (int i = 0; i < 100; ++i)
-        device.feed(noise);
+    feedNoise();
+    EXPECT_LE(mostBuffered, KXDevice::receiveBufferLimit);
+    EXPECT_GT(mostBuffered, KXDevice::receiveBufferLimit - noise.size()); // it did fill up to the limit
 
     // The device still works afterwards.
     const Bytes f = frame(static_cast<uint8_t>(slot));
     device.feed(f);
     EXPECT_EQ(drain(device, slot), std::vector<Bytes>{f});
+}
+
+TEST(StreamReassembly, PastTheLimitOnlyTheTailThatCouldStillBecomeAMessageIsKept)
+{
+    RecordingDevice device;
+    const int32_t slot = device.allocateSlot();
+    device.feed(Bytes(8000, 0x55));
+    EXPECT_EQ(device.getBufferedByteCount(), 8000u); // below the limit: kept whole
+
+    const Bytes f = frame(static_cast<uint8_t>(slot), Bytes(300, 0x11));
+    device.feed(Bytes(f.begin(), f.end() - 1));
+    EXPECT_EQ(device.getBufferedByteCount(), f.size() - 1); // the noise before the frame's start is gone
+    device.feed({0xF7});
+    EXPECT_EQ(device.getBufferedByteCount(), 0u);
+    EXPECT_EQ(drain(device, slot), std::vector<Bytes>{f});
+
+    // A start whose tail alone is over the limit is longer than any answer: nothing is kept.
+    device.feed(concat({{0xF0}, Bytes(KXDevice::receiveBufferLimit, 0x22)}));
+    EXPECT_EQ(device.getBufferedByteCount(), 0u);
+}
+
+TEST(StreamReassembly, AMessageLongerThanTheLimitIsDroppedEvenWhenItArrivesWhole)
+{
+    RecordingDevice device;
+    for (const size_t length : {KXDevice::receiveBufferLimit, KXDevice::receiveBufferLimit + 1})
+    {
+        Bytes message = raw("RetFwStatus", Bytes(length - 12, 0x01));
+        message.back() = 0xF7;
+        ASSERT_EQ(message.size(), length);
+        device.feed(message);
+        const auto queued = drain(device, device.getDefaultSlot());
+        EXPECT_EQ(queued.size(), length <= KXDevice::receiveBufferLimit ? 1u : 0u) << length;
+    }
 }
 
 TEST(StreamReassembly, FindsTheLastStartBeforeTheEnd)
@@ -221,3 +266,42 @@ TEST(Routing, ValidFrameReachesItsSlotOnlyWhileTheSlotIsAllocated)
     device.feed(frame(70)); // slot byte beyond the table, no delegate: dropped
     EXPECT_TRUE(drain(device, 7).empty());
 }
+
+// --- floods of answers nobody reads ----------------------------------------------------------------
+
+struct FloodCase : kxtest::NamedCase
+{
+    Bytes message;
+    int count;
+};
+
+class DefaultSlotFlood : public ::testing::TestWithParam<FloodCase>
+{
+};
+
+// Both floods go to the default slot, which exists as long as the device and is read only by
+// bootloader exchanges.
+TEST_P(DefaultSlotFlood, HoldsAtMostTheQueueLimitAndTheNextAnswerStillArrives)
+{
+    RecordingDevice device;
+    for (int i = 0; i < GetParam().count; ++i)
+        device.feed(GetParam().message);
+    const Bytes answer = kxtest::retFwStatus(2);
+    device.feed(answer);
+
+    const auto queued = drain(device, device.getDefaultSlot());
+    size_t queuedBytes = 0;
+    for (const Bytes& packet : queued)
+        queuedBytes += packet.size();
+    EXPECT_LE(queued.size(), KXQueue::packetLimit);
+    EXPECT_LE(queuedBytes, size_t{16} << 20);
+    ASSERT_FALSE(queued.empty());
+    EXPECT_EQ(queued.back(), answer); // the oldest make room, never the newest
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, DefaultSlotFlood,
+                         ::testing::Values(FloodCase{{"RetFwStatus"}, kxtest::retFwStatus(1), 1000000},
+                                           // 868 bytes of payload make a frame of 999 bytes.
+                                           FloodCase{
+                                               {"FramesOnSlotZero"}, frame(0, Bytes(868, 0x5A)), 200000}),
+                         kxtest::CaseName{});

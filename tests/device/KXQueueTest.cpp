@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -56,6 +57,22 @@ TEST(KXQueue, PacketLongerThanTheBufferIsCutToItsCapacity)
     EXPECT_EQ(queue.pop(buf.data(), 1024, 100), 1024);
     EXPECT_EQ(buf[1023], 0x11);
     EXPECT_EQ(buf[1024], 0xEE);
+}
+
+TEST(KXQueue, AFullQueueDropsItsOldestPacket)
+{
+    KXQueue queue;
+    const auto pushed = static_cast<uint32_t>(KXQueue::packetLimit + 100);
+    for (uint32_t i = 0; i < pushed; ++i)
+        queue.push(reinterpret_cast<const uint8_t*>(&i), sizeof i);
+
+    std::vector<uint32_t> popped;
+    uint32_t value = 0;
+    while (queue.pop(reinterpret_cast<uint8_t*>(&value), sizeof value, 1) == sizeof value)
+        popped.push_back(value);
+    ASSERT_EQ(popped.size(), KXQueue::packetLimit);
+    EXPECT_EQ(popped.front(), 100u);
+    EXPECT_EQ(popped.back(), pushed - 1);
 }
 
 TEST(KXQueue, EmptyQueueTimesOutAfterTheWait)

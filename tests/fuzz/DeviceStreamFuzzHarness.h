@@ -36,8 +36,9 @@ inline bool isRoutedBootloaderAnswer(const std::vector<uint8_t>& message)
 }
 
 // True when every reply slot holds only whole frames that name it (the default slot also the
-// bootloader's answers), and whole frames that follow any stream after a message boundary still
-// reach their slots.
+// bootloader's answers), no more of them than a queue's limit, the receive buffer never holds more
+// than its limit, and whole frames that follow any stream after a message boundary still reach their
+// slots.
 inline bool checkDeviceStream(const uint8_t* data, size_t size)
 {
     if (size < 2)
@@ -62,6 +63,8 @@ inline bool checkDeviceStream(const uint8_t* data, size_t size)
             stream.begin() + static_cast<std::ptrdiff_t>(at),
             stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), at + pieceLength)));
         device.handleIncomingData(piece.data(), static_cast<int32_t>(piece.size()));
+        if (device.getBufferedByteCount() > KXDevice::receiveBufferLimit)
+            return false;
     }
     const std::vector<uint8_t> boundary = {0xF7, 0x00, 0x00};
     device.handleIncomingData(boundary.data(), static_cast<int32_t>(boundary.size()));
@@ -96,8 +99,10 @@ inline bool checkDeviceStream(const uint8_t* data, size_t size)
     for (int32_t slot = 0; slot < allocatedSlots; ++slot)
     {
         const std::vector<uint8_t> closing = closingFrame(slot);
-        for (;;)
+        for (size_t queued = 1;; ++queued)
         {
+            if (queued > KXQueue::packetLimit)
+                return false;
             const int32_t len = device.receive(static_cast<uint32_t>(slot), buffer.data(), capacity, 1000);
             if (len < 0)
                 return false;
