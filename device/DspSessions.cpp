@@ -15,8 +15,7 @@ bool SetDspParamSession::execute(KXDevice* device, int32_t slot)
     uint32_t length = 0;
     if (!request.pack(payload.data(), static_cast<uint32_t>(payload.size()), out, length))
         return fail(SessionError::InvalidRequest);
-    kx::sendFrame(*device, slot, kx::setCommand, 0x04, payload.data(), length);
-    return true;
+    return finish(kx::sendFrame(*device, slot, kx::setCommand, 0x04, payload.data(), length));
 }
 
 bool GetDspParamSession::execute(KXDevice* device, int32_t slot)

@@ -7,7 +7,8 @@
 
 // Settings of the amplifier's DSP modules. Names are cut to 31 characters (their 32-byte field).
 
-// 01/04: sets one parameter of a module. No answer comes: true as soon as the frame is sent.
+// 01/04: sets one parameter of a module. No answer comes: true as soon as the frame is sent, 1 when
+// the device did not send it.
 class SetDspParamSession : public CatalogueSession
 {
 public:

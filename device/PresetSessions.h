@@ -2,7 +2,6 @@
 
 #include "device/CatalogueSession.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,8 +14,8 @@ class SwitchPresetSession : public CatalogueSession
 public:
     SwitchPresetSession(uint8_t preset, uint8_t bank) : preset(preset), bank(bank) {}
 
-    // No slot is taken. 8 without a device, 17 for a program above 255; otherwise true when the
-    // device reports both bytes sent.
+    // No slot is taken. 8 without a device, 17 for a program above 127 (nothing is sent); otherwise
+    // true when the device reports both bytes sent.
     bool run(KXDevice* device) override;
 
     const uint8_t preset;
@@ -51,27 +50,29 @@ protected:
     bool execute(KXDevice* device, int32_t slot) override;
 };
 
-// 01/<SubCommand>: one number as its little-endian bytes.
-template <uint8_t SubCommand, typename Number>
-class SetNumberSession : public RawSetSession
+// 01/3D: the preset-migration version, two bytes.
+class SetPresetMigrateVersion : public RawSetSession
 {
 public:
-    explicit SetNumberSession(Number number) : RawSetSession(SubCommand), number(number) {}
+    explicit SetPresetMigrateVersion(uint16_t presetVersion)
+        : RawSetSession(0x3D), presetVersion(presetVersion)
+    {
+    }
 
-    const Number number;
+    const uint16_t presetVersion;
 
 protected:
-    bool buildPayload(std::vector<uint8_t>& payload) override
-    {
-        payload.resize(sizeof(Number));
-        for (size_t i = 0; i < sizeof(Number); ++i)
-            payload[i] = static_cast<uint8_t>(number >> (8 * i));
-        return true;
-    }
+    bool buildPayload(std::vector<uint8_t>& payload) override;
 };
 
-// 01/3D: the preset-migration version, two bytes.
-using SetPresetMigrateVersion = SetNumberSession<0x3D, uint16_t>;
-
 // 01/3F: the preset-migration session id, four bytes.
-using SetPresetMigrateSessionID = SetNumberSession<0x3F, uint32_t>;
+class SetPresetMigrateSessionID : public RawSetSession
+{
+public:
+    explicit SetPresetMigrateSessionID(uint32_t sessionId) : RawSetSession(0x3F), sessionId(sessionId) {}
+
+    const uint32_t sessionId;
+
+protected:
+    bool buildPayload(std::vector<uint8_t>& payload) override;
+};

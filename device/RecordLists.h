@@ -13,6 +13,9 @@
 //   key:   only its key bytes (key0 and key1; the first and fifth byte; the 32-bit key);
 //   short: the record's size, with only bytes 0, 1, 2 (and 6 of a KeyedPairRecord) kept, others 0.
 
+// Laid out as they travel in full form, without padding.
+#pragma pack(push, 1)
+
 struct KeyedValueRecord
 {
     static constexpr size_t size = 6;
@@ -43,6 +46,13 @@ struct KeyedBlockRecord
     uint32_t key = 0;
     std::array<uint8_t, 12> rest{}; // carried unchanged
 };
+
+#pragma pack(pop)
+
+static_assert(sizeof(KeyedValueRecord) == KeyedValueRecord::size, "KeyedValueRecord is packed");
+static_assert(sizeof(KeyedPairRecord) == KeyedPairRecord::size, "KeyedPairRecord is packed");
+static_assert(sizeof(FiveByteRecord) == FiveByteRecord::size, "FiveByteRecord is packed");
+static_assert(sizeof(KeyedBlockRecord) == KeyedBlockRecord::size, "KeyedBlockRecord is packed");
 
 // Each writes the list into out and returns its length (4 + count x bytes per record), or 0 when
 // it does not fit in capacity (nothing useful is written then).

@@ -35,17 +35,18 @@ bool unpackAnswerPayload(const uint8_t* answer, int32_t n, std::vector<uint8_t>&
     return true;
 }
 
-bool sendFrame(KXDevice& device, int32_t slot, uint8_t command, uint8_t subCommand, const uint8_t* payload,
-               size_t length)
+int32_t sendFrame(KXDevice& device, int32_t slot, uint8_t command, uint8_t subCommand, const uint8_t* payload,
+                  size_t length)
 {
     if (length > requestPayloadCapacity)
-        return false;
+        return code(SessionError::InvalidRequest);
     std::vector<uint8_t> frame(frameCapacity, 0);
     const int32_t frameLength =
         buildSysExFrame(static_cast<uint8_t>(slot), command, subCommand, length == 0 ? nullptr : payload,
                         static_cast<int32_t>(length), frame.data());
-    device.send(frame.data(), frameLength);
-    return true;
+    if (device.send(frame.data(), frameLength) != frameLength)
+        return code(SessionError::NoReply);
+    return code(SessionError::None);
 }
 
 int32_t receiveFramedAnswer(KXDevice& device, int32_t slot, int32_t timeoutMs, uint8_t answerCommand,
@@ -69,7 +70,9 @@ int32_t exchangeRaw(KXDevice& device, int32_t slot, int32_t timeoutMs, uint8_t c
                     const std::vector<uint8_t>& payload, uint8_t answerCommand,
                     std::vector<uint8_t>* answerPayload)
 {
-    if (!sendFrame(device, slot, command, subCommand, payload.data(), payload.size()))
+    // A frame the device did not take goes unanswered, and shows as such after the usual wait.
+    if (sendFrame(device, slot, command, subCommand, payload.data(), payload.size()) ==
+        code(SessionError::InvalidRequest))
         return code(SessionError::InvalidRequest);
     return receiveFramedAnswer(device, slot, timeoutMs, answerCommand, subCommand, answerPayload);
 }

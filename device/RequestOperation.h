@@ -30,9 +30,11 @@ constexpr uint8_t getAnswerCommand = 0x03;
 // buffer: a longer answer is not one the operation expects.
 bool unpackAnswerPayload(const uint8_t* answer, int32_t n, std::vector<uint8_t>& payload);
 
-// Sends one frame on slot; false when the payload does not fit the payload buffer.
-bool sendFrame(KXDevice& device, int32_t slot, uint8_t command, uint8_t subCommand, const uint8_t* payload,
-               size_t length);
+// Sends one frame on slot: 0 when the device wrote all of it, 1 when it did not (a closed output):
+// what was not sent cannot be answered, and 17 when the payload does not fit the payload buffer
+// (nothing is sent then).
+int32_t sendFrame(KXDevice& device, int32_t slot, uint8_t command, uint8_t subCommand, const uint8_t* payload,
+                  size_t length);
 
 // Waits on slot for the answer and checks its command and sub-command bytes (codes 1, 2, 3). On
 // success answerPayload, when given, receives the unpacked payload (7 when it would not fit).

@@ -9,8 +9,7 @@
 
 bool Send19Session::execute(KXDevice* device, int32_t slot)
 {
-    kx::sendFrame(*device, slot, kx::setCommand, 0x19, nullptr, 0);
-    return true;
+    return finish(kx::sendFrame(*device, slot, kx::setCommand, 0x19, nullptr, 0));
 }
 
 SetBlock22Session::SetBlock22Session(std::vector<uint8_t> block, uint32_t value)

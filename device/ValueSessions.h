@@ -34,7 +34,8 @@ using SetFlag51Session = SetByteSession<0x51, 1>;
 using SetByte60Session = SetByteSession<0x60>;
 using SetByte61Session = SetByteSession<0x61>;
 
-// 01/19 with no payload. No answer comes: true as soon as the frame is sent.
+// 01/19 with no payload. No answer comes: true as soon as the frame is sent, 1 when the device did
+// not send it.
 class Send19Session : public CatalogueSession
 {
 protected:
@@ -176,13 +177,16 @@ protected:
     bool buildPayload(std::vector<uint8_t>& payload) override;
 };
 
-// One answered key of 02/24: the key, its value and 16 zero bits.
+// One answered key of 02/24: the key, its value and 16 zero bits, without padding.
+#pragma pack(push, 1)
 struct KeyAnswerRecord
 {
     uint32_t key = 0;
     uint32_t value = 0;
     uint16_t reserved = 0;
 };
+#pragma pack(pop)
+static_assert(sizeof(KeyAnswerRecord) == 10, "KeyAnswerRecord is packed");
 
 // 02/24: the values of a list of keys, one answered value per key (else 7).
 class ReadKeyValues24Session : public CatalogueSession

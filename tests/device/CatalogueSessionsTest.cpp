@@ -448,11 +448,12 @@ TEST(ReadKeyValues24, PairsEachKeyWithItsAnsweredValue)
     EXPECT_TRUE(runShort(session, device));
     EXPECT_EQ(payloadOf(device.sentMessages()[0]), (Bytes{0x92, 0x0a, 0xcd, 0x01, 0x2c}));
     ASSERT_EQ(session.pairs.size(), 2u);
-    EXPECT_EQ(session.pairs[0].key, 10u);
-    EXPECT_EQ(session.pairs[0].value, 7u);
-    EXPECT_EQ(session.pairs[1].key, 300u);
-    EXPECT_EQ(session.pairs[1].value, 300u);
-    EXPECT_EQ(session.pairs[1].reserved, 0);
+    // Packed fields are compared as copies: gtest would bind references to them, which may be misaligned.
+    EXPECT_EQ(uint32_t{session.pairs[0].key}, 10u);
+    EXPECT_EQ(uint32_t{session.pairs[0].value}, 7u);
+    EXPECT_EQ(uint32_t{session.pairs[1].key}, 300u);
+    EXPECT_EQ(uint32_t{session.pairs[1].value}, 300u);
+    EXPECT_EQ(uint16_t{session.pairs[1].reserved}, 0);
 }
 
 TEST(ReadKeyValues24, FailsOnAnotherCountOfValuesOrOnSilence)
@@ -497,6 +498,28 @@ TEST(UnansweredRows, SucceedAsSoonAsTheFrameIsSent)
     EXPECT_EQ(sent[1], frame(sent[1][2], 0x01, 0x19));
 }
 
+TEST(UnansweredRows, FailWithNoReplyWhenTheFrameWasNotSent)
+{
+    SetDspParamSession param("abc", 2, 0.5f);
+    Send19Session nineteen;
+    for (KXDeviceSession* session : std::initializer_list<KXDeviceSession*>{&param, &nineteen})
+    {
+        kxtest::ScriptedDevice device;
+        device.failSend(1); // a closed output reports -1
+        EXPECT_FALSE(runShort(*session, device));
+        EXPECT_EQ(session->error, kx::code(SessionError::NoReply));
+    }
+}
+
+// Code written against the catalogue reads these fields by their names.
+TEST(PresetMigrateSessions, KeepTheirArgumentsAsPresetVersionAndSessionId)
+{
+    const SetPresetMigrateVersion version(0x0102);
+    const SetPresetMigrateSessionID id(0x01020304u);
+    EXPECT_EQ(version.presetVersion, 0x0102);
+    EXPECT_EQ(id.sessionId, 0x01020304u);
+}
+
 TEST(SwitchPresetSession, SendsAProgramChangeOfPresetPlusFiveTimesBankWithoutASlot)
 {
     RecordingDevice device;
@@ -523,6 +546,36 @@ TEST(SwitchPresetSession, SendsAProgramChangeOfPresetPlusFiveTimesBankWithoutASl
     SwitchPresetSession noDevice(1, 0);
     EXPECT_FALSE(noDevice.run(nullptr));
     EXPECT_EQ(noDevice.error, kx::code(SessionError::NoDevice));
+}
+
+TEST(SwitchPresetSession, OnlyPrograms0To127AreSentAndLargerOnesAreRefusedWithNothingSent)
+{
+    struct Case
+    {
+        uint8_t preset;
+        uint8_t bank;
+        bool sent;
+    };
+    // 128 would put a status byte where the program goes; 255 would send C0 FF, a System Reset.
+    for (const Case c : {Case{127, 0, true}, Case{2, 25, true}, Case{128, 0, false}, Case{3, 25, false},
+                         Case{255, 0, false}, Case{0, 51, false}})
+    {
+        RecordingDevice device;
+        SwitchPresetSession session(c.preset, c.bank);
+        const uint32_t program = c.preset + 5u * c.bank;
+        EXPECT_EQ(session.run(&device), c.sent) << program;
+        if (c.sent)
+        {
+            EXPECT_EQ(device.sentMessages(),
+                      std::vector<Bytes>{(Bytes{0xc0, static_cast<uint8_t>(program)})});
+            EXPECT_EQ(session.error, 0);
+        }
+        else
+        {
+            EXPECT_TRUE(device.sentMessages().empty()) << program;
+            EXPECT_EQ(session.error, kx::code(SessionError::InvalidRequest)) << program;
+        }
+    }
 }
 
 TEST(SwitchPresetSession, FailsWhenTheDeviceDoesNotSendBothBytes)

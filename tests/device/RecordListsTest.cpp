@@ -81,7 +81,8 @@ TEST(RecordListParsers, TakeAListOnlyOfExactlyTheLengthItsCountSays)
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[1].key0, 4);
     EXPECT_EQ(values[1].key1, 5);
-    EXPECT_EQ(values[1].value, 6u);
+    // A packed field is compared as a copy: gtest would bind a reference to it, which may be misaligned.
+    EXPECT_EQ(uint32_t{values[1].value}, 6u);
 
     EXPECT_FALSE(readKeyedValueRecords(15, two.data(), values));
     EXPECT_TRUE(values.empty());
@@ -94,8 +95,8 @@ TEST(RecordListParsers, TakeAListOnlyOfExactlyTheLengthItsCountSays)
     std::vector<KeyedPairRecord> pairList;
     EXPECT_TRUE(readKeyedPairRecords(pairs.size(), pairs.data(), pairList));
     ASSERT_EQ(pairList.size(), 1u);
-    EXPECT_EQ(pairList[0].value0, 3u);
-    EXPECT_EQ(pairList[0].value1, 4u);
+    EXPECT_EQ(uint32_t{pairList[0].value0}, 3u);
+    EXPECT_EQ(uint32_t{pairList[0].value1}, 4u);
     EXPECT_FALSE(readKeyedPairRecords(pairs.size() - 1, pairs.data(), pairList));
 }
 
@@ -172,8 +173,8 @@ TEST(ReadRecordsSession, SendsTheKeysAndTakesTheFullListOfTheAnswer)
     EXPECT_TRUE(session.run(&device));
     EXPECT_EQ(payloadOf(device.sentMessages()[0]), (Bytes{2, 0, 0, 0, 1, 2, 4, 5}));
     ASSERT_EQ(session.results.size(), 2u);
-    EXPECT_EQ(session.results[0].value, 3u);
-    EXPECT_EQ(session.results[1].value, 6u);
+    EXPECT_EQ(uint32_t{session.results[0].value}, 3u);
+    EXPECT_EQ(uint32_t{session.results[1].value}, 6u);
 
     device.setResponder(answerWith(0x03, 0x18, Bytes{0, 0, 0, 0}));
     ReadKeyedBlocksSession blocks({block(0x0a0b0c0d, 0)});
