@@ -366,6 +366,80 @@ INSTANTIATE_TEST_SUITE_P(Tasks, ConsoleExitCode,
                                            ExitCodeCase{"moduleResetFailed", "--reset", 0, false, 1}),
                          kxtest::CaseName{});
 
+namespace
+{
+// The console's share of the update road, the tasks run in turn as a technician would: the amplifier
+// leaves USB in its Bluetooth-update mode and is plugged in again in normal operation before the next
+// task. "--path" gets a file of four records.
+struct ConsoleRoad : kxtest::NamedCase
+{
+    bool vendorLibrary;
+    uint8_t amplifierStatus; // as the amplifier starts
+    std::vector<const char*> modes;
+    std::vector<int> exitCodes;
+    std::vector<uint8_t> statusChanges;
+    int records;
+};
+
+class ConsoleRoadTest : public ConsoleModes, public ::testing::WithParamInterface<ConsoleRoad>
+{
+};
+} // namespace
+
+TEST_P(ConsoleRoadTest, ChangesTheAmplifierOnlyAsFarAsThisProcessCan)
+{
+    const ConsoleRoad& c = GetParam();
+    plugAmplifier();
+    amp->bootloader().setStatus(c.amplifierStatus);
+    if (c.vendorLibrary)
+        scriptVendorLibrary(
+            {0, u"0108", {kxsim::FakeProduction::status(1), kxsim::FakeProduction::completion(0, 100)}});
+    clock->setOnSleep(
+        [this](int ms)
+        {
+            letAmplifierCatchUp();
+            if (ms == 3000)
+                unplugAmplifier();
+        });
+    const juce::File file = writeImageFile(temp.dir, 4 * 256);
+
+    std::vector<int> exitCodes;
+    for (const char* mode : c.modes)
+    {
+        if (amp->outputPortId() < 0)
+        {
+            amp->bootloader().setStatus(1);
+            amp->plug();
+        }
+        juce::StringArray args{mode};
+        if (std::string(mode) == "--path")
+            args.add(file.getFullPathName());
+        runTask(
+            [&] {
+                return exitCodes.emplace_back(AmbrelFwUpgradeLauncherApplication::runConsoleMode(args)) == 0;
+            });
+    }
+    EXPECT_EQ(exitCodes, c.exitCodes);
+    EXPECT_EQ(amp->bootloader().statusChanges(), c.statusChanges);
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), c.records);
+    if (c.statusChanges.empty())
+    {
+        EXPECT_TRUE(amp->receivedMessages().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, ConsoleRoadTest,
+    ::testing::Values(
+        // The product here: the Bluetooth module cannot be updated, and nothing is sent for it.
+        ConsoleRoad{"productSeamsBluetooth", false, 1, {"--bt"}, {1}, {}, 0},
+        // The given file, never an embedded image, and never the Bluetooth-update mode.
+        ConsoleRoad{"productSeamsFile", false, 1, {"--path"}, {0}, {0, 1}, 4},
+        ConsoleRoad{"vendorLibraryThenFile", true, 1, {"--bt", "--path"}, {0, 0}, {2, 0, 1}, 4},
+        // Already in its update mode (the buttons held at power-on): only the return to normal.
+        ConsoleRoad{"amplifierInUpdateMode", false, 0, {"--path"}, {0}, {1}, 4}),
+    kxtest::CaseName{});
+
 TEST(ConsoleListener, WritesProgressAndResultLines)
 {
     AsnycBLEEventListenerLog listener;
