@@ -19,8 +19,8 @@ class FirmwareUpdateSession;
 // state only hands over; the updating state's worker brings the Bluetooth module up to date when its
 // row announces it ("->"), waits for the amplifier to come back, flashes the main controller with the
 // embedded image that fits the hardware when its row announces it, and ends on the result screen. Without
-// the vendor library the Bluetooth module is left alone; without firmware it may write (the maker's, or
-// stand-ins turned on by a test) the main controller is, and the result screen says so.
+// the vendor library the Bluetooth module is left alone, and so is the main controller without firmware
+// the updater may write (the maker's, or stand-ins turned on by a test); the result screen then says so.
 
 class VorraTemoFwCheckingAppState : public AppState
 {
