@@ -60,8 +60,8 @@ static const std::string textNoDeviceFound =
 // A build without the maker's main-controller firmware: what it says where an update would start.
 static const std::string textNoFirmwareTitle = "No Firmware\nin This Updater";
 static const std::string textNoFirmwareDescription =
-    "This updater carries no firmware for the main controller of Vorra TEMO, so it cannot update it. "
-    "Nothing was sent to your Vorra TEMO. Please use an updater that comes with the maker's firmware.";
+    "This updater carries no firmware for the main controller of Vorra TEMO, so nothing was sent to it. "
+    "Please use an updater that comes with the maker's firmware.";
 static const std::string textNoFirmwareNotice = "This updater carries no firmware.";
 
 static const juce::Colour primaryTextColour{0xffc8c8c8};
