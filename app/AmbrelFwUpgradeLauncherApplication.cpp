@@ -34,7 +34,14 @@ int AmbrelFwUpgradeLauncherApplication::runConsoleMode(const juce::StringArray& 
     bool succeeded = true;
     // Compared exactly: "--PATH" is no mode word.
     if (first == "--path")
-        succeeded = updateFirmwareFromPath(args.size() > 1 ? args[1].toStdString() : std::string());
+    {
+        const ConsoleTaskOutcome outcome =
+            runFirmwareFromPathTask(args.size() > 1 ? args[1].toStdString() : std::string());
+        // A refused file exits with its own code: the amplifier was not touched.
+        if (outcome.refusal != 0)
+            return outcome.refusal;
+        succeeded = outcome.result;
+    }
     // A failed step counts even where the task's own result leaves it out (the module's reset, the
     // download after the mode switch): a script must not take a failure for success.
     else if (first == "--reset")

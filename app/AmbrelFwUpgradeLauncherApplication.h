@@ -34,7 +34,8 @@ public:
     void systemRequestedQuit() override;
 
     // Runs the console task that args[0] names and returns the process's exit code (1 when any step
-    // of the task failed, so scripts can tell), or returns noConsoleMode: the window opens then.
+    // of the task failed, so scripts can tell; 15 when "--path" refused its file before sending
+    // anything), or returns noConsoleMode: the window opens then.
     static int runConsoleMode(const juce::StringArray& args);
     static constexpr int noConsoleMode = -1;
 

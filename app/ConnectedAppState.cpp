@@ -40,13 +40,23 @@ std::string deviceBluetoothText(const FirmwareInfo& info)
     return text;
 }
 
-std::string fileBluetoothText()
+// The Bluetooth firmware file's version, cut to 4 characters, and whether the module can be updated
+// at all: without a vendor object nothing reaches it.
+struct FileBluetooth
+{
+    bool updatable = false;
+    std::string version; // empty when the file's version is unknown
+};
+
+FileBluetooth fileBluetooth()
 {
     BLEFirmwareUpdater updater(createBLEFirmwareUpdaterImpl());
+    if (!updater.hasVendorObject())
+        return {};
     const std::string version = updater.getBLEFirmwareVersion(getBLEFirmwarePath());
     if (version.empty() || version == bleVersionFileRefused)
-        return {};
-    return version.substr(0, 4);
+        return {true, {}};
+    return {true, version.substr(0, 4)};
 }
 
 // A version text that holds no number (the amplifier's Bluetooth bytes are free text) counts as
@@ -171,25 +181,33 @@ void readConnectedDeviceInfo(MainComponent* mainComponent)
     uint8_t bundled[4] = {};
     getBundledFirmwareVersion(bundled);
     const std::string imageFirmware = dottedVersion(bundled);
-    const std::string fileBluetooth = fileBluetoothText();
+    const FileBluetooth file = fileBluetooth();
 
-    const int firmwareComparison = compareOrUnknown(deviceFirmware, imageFirmware);
-    const int bluetoothComparison = compareOrUnknown(deviceBluetooth, fileBluetooth);
+    // Without firmware it may write, the updater can neither offer the main controller an update nor
+    // call it up to date; without the vendor library the Bluetooth module is never due.
+    const bool firmwareCarried = mainControllerFirmwareCarried();
+    const int firmwareComparison = firmwareCarried ? compareOrUnknown(deviceFirmware, imageFirmware) : 0;
+    const int bluetoothComparison = file.updatable ? compareOrUnknown(deviceBluetooth, file.version) : 0;
+    if (!firmwareCarried)
+        std::cout << "This updater carries no firmware for the main controller: it shows the amplifier's "
+                     "versions but cannot update it"
+                  << std::endl;
 
     std::string firmwareLine = deviceFirmware;
     std::string bluetoothLine = deviceBluetooth.empty() ? std::string("N/A") : deviceBluetooth;
     if (forced)
     {
-        firmwareLine += " -> " + imageFirmware;
+        if (firmwareCarried)
+            firmwareLine += " -> " + imageFirmware;
     }
     else if (firmwareComparison < 0 || bluetoothComparison < 0)
     {
         if (firmwareComparison < 0)
             firmwareLine += " -> " + imageFirmware;
         if (bluetoothComparison < 0)
-            bluetoothLine += " -> " + fileBluetooth;
+            bluetoothLine += " -> " + file.version;
     }
-    else
+    else if (firmwareCarried)
     {
         showResult(mainComponent, UpdateResultKind::UpToDate, 0);
         return;

@@ -9,11 +9,13 @@
 #include "device/KXUsbMidiTz.h"
 #include "device/ble/BLEFirmwareUpdater.h"
 #include "device/ble/ProductionEvents.h"
+#include "device/ble/VendorSeams.h"
 
 #include <juce_core/juce_core.h>
 
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -45,18 +47,40 @@ void printFlashProgress(KXDevice*, FirmwareUpdateSession*, int percent, void*)
     std::cout << "Updating: " << percent << "%" << std::endl;
 }
 
-// The session reads the file only after it has switched the amplifier into its update mode: a file
-// that cannot be read, or holds nothing to flash, must stop the task before anything is sent. The
-// session then gets the full path of the file checked here, so both read the same one whatever the
-// form of the path ("~/...", for one). Empty when the file is no good.
-std::string checkedFirmwareFile(const std::string& path)
+// Why a firmware file is refused, for the console line that says so.
+std::string refusalReason(FirmwareImageRefusal refusal)
+{
+    switch (refusal)
+    {
+    case FirmwareImageRefusal::empty:
+        return "is empty";
+    case FirmwareImageRefusal::tooLarge:
+        return "is larger than " + std::to_string(FirmwareUpdateSession::maxImageSize) +
+               " bytes, more than the firmware records can address";
+    default:
+        return "cannot be read";
+    }
+}
+
+// The whole firmware file, read once before anything is sent: the amplifier is flashed with exactly
+// the bytes checked here, whatever happens to the file meanwhile. The path may take any form that the
+// user's shell would ("~/...", relative). False, with the console line, when the file is refused.
+bool loadFirmwareFile(const std::string& path, std::vector<uint8_t>& image)
 {
     if (path.empty())
-        return {};
-    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
-    if (!file.existsAsFile() || file.getSize() <= 0 || !juce::FileInputStream(file).openedOk())
-        return {};
-    return file.getFullPathName().toStdString();
+    {
+        std::cout << "No firmware file given after --path (error 15); nothing was sent to the amplifier"
+                  << std::endl;
+        return false;
+    }
+    const std::string fullPath =
+        juce::File::getCurrentWorkingDirectory().getChildFile(path).getFullPathName().toStdString();
+    const FirmwareImageRefusal refusal = readFirmwareImageFile(fullPath, image);
+    if (refusal == FirmwareImageRefusal::none)
+        return true;
+    std::cout << "The firmware file \"" << path << "\" " << refusalReason(refusal)
+              << " (error 15); nothing was sent to the amplifier" << std::endl;
+    return false;
 }
 
 bool runFactoryReset(KXDevice* device, uint8_t target)
@@ -69,27 +93,38 @@ bool runFactoryReset(KXDevice* device, uint8_t target)
 
 bool updateFirmwareFromPath(const std::string& path)
 {
+    return runFirmwareFromPathTask(path).result;
+}
+
+ConsoleTaskOutcome runFirmwareFromPathTask(const std::string& path)
+{
+    ConsoleTaskOutcome outcome;
+    std::vector<uint8_t> image;
+    if (!loadFirmwareFile(path, image))
+    {
+        std::cout << "Firmware upgrade failed!" << std::endl;
+        outcome.refusal = static_cast<int32_t>(SessionError::FirmwareFileUnreadable);
+        return outcome;
+    }
+
     auto& manager = *kx::DeviceManager::getInstance();
     KXUsbMidiTz* device = connectFirstAmplifier(manager);
     if (device == nullptr)
-        return false;
+        return outcome;
 
-    bool upgraded = false;
-    const std::string file = checkedFirmwareFile(path);
-    if (!file.empty())
-    {
-        FirmwareUpdateSession session;
-        session.replyTimeoutMs = consoleReplyTimeoutMs;
-        session.path = file;
-        session.readImageFromFile = true;
-        session.beforeUpdateCallback = reopenDeviceAfterReset;
-        session.finishedCallback = reopenDeviceAfterReset;
-        session.progressCallback = printFlashProgress;
-        upgraded = session.run(device);
-    }
-    std::cout << (upgraded ? "Firmware upgraded!" : "Firmware upgrade failed!") << std::endl;
+    FirmwareUpdateSession session;
+    session.replyTimeoutMs = consoleReplyTimeoutMs;
+    session.image = image.data();
+    session.imageSize = static_cast<int32_t>(image.size());
+    session.readImageFromFile = false;
+    session.beforeUpdateCallback = reopenDeviceAfterReset;
+    session.finishedCallback = reopenDeviceAfterReset;
+    session.progressCallback = printFlashProgress;
+    outcome.result = session.run(device);
+    outcome.everyStepSucceeded = outcome.result;
+    std::cout << (outcome.result ? "Firmware upgraded!" : "Firmware upgrade failed!") << std::endl;
     manager.disconnect();
-    return upgraded;
+    return outcome;
 }
 
 bool factoryResetFromCommandLine()
@@ -122,6 +157,16 @@ bool updateBluetoothModuleFromCommandLine()
 
 ConsoleTaskOutcome runBluetoothModuleUpdateTask()
 {
+    // Without the vendor library the download cannot run: the amplifier must not be sent into its
+    // Bluetooth-update mode, nor even probed, for nothing.
+    if (!vendorLibraryPresent())
+    {
+        std::cout << "The Bluetooth module cannot be updated on this platform: the vendor library that "
+                     "writes its firmware is not available"
+                  << std::endl;
+        return {};
+    }
+
     auto& manager = *kx::DeviceManager::getInstance();
     KXUsbMidiTz* device = connectFirstAmplifier(manager);
     if (device == nullptr)

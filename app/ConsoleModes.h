@@ -12,21 +12,26 @@ class MainComponent;
 // calling thread (the message thread, before the message loop exists), reports every step as a line
 // on standard output and leaves the device manager without a current device.
 
-// Flashes the main controller from the firmware file at path. True when the update succeeded.
+// Flashes the main controller from the firmware file at path, read whole before anything is sent.
+// True when the update succeeded.
 bool updateFirmwareFromPath(const std::string& path);
 // Resets the Bluetooth module, then the main controller. The main controller's result.
 bool factoryResetFromCommandLine();
 // Switches the amplifier to its Bluetooth-update mode and downloads "ble_firmware.fw" into the
-// module. Whether the mode switch was sent.
+// module. Whether the mode switch was sent. Without the vendor library it says that the module cannot
+// be updated on this platform and sends nothing.
 bool updateBluetoothModuleFromCommandLine();
 
-// The two tasks above with what a script needs besides their results: whether every step succeeded
-// (the module's reset as well as the controller's; the download as well as the mode switch).
+// The tasks above with what a script needs besides their results: whether every step succeeded
+// (the module's reset as well as the controller's; the download as well as the mode switch), and the
+// session error code of a firmware file refused before anything was sent.
 struct ConsoleTaskOutcome
 {
     bool result = false;
     bool everyStepSucceeded = false;
+    int32_t refusal = 0;
 };
+ConsoleTaskOutcome runFirmwareFromPathTask(const std::string& path);
 ConsoleTaskOutcome runFactoryResetTask();
 ConsoleTaskOutcome runBluetoothModuleUpdateTask();
 

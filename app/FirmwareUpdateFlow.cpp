@@ -3,6 +3,7 @@
 #include "app/FlowClock.h"
 #include "app/MainComponent.h"
 #include "app/StateWorker.h"
+#include "app/UiConstants.h"
 #include "app/UpdateResultAppState.h"
 #include "device/Bootloader.h"
 #include "device/DeviceManager.h"
@@ -11,6 +12,7 @@
 #include "device/KXUsbMidiTz.h"
 #include "device/ble/BLEFirmwareUpdater.h"
 #include "device/ble/ProductionEvents.h"
+#include "device/ble/VendorSeams.h"
 
 #include "BinaryData.h"
 
@@ -197,6 +199,17 @@ void showProgressScreen(MainComponent* mainComponent, bool installingPython, int
 void runFirmwareUpdateTask(VorraTemoFwUpdatingAppState* state, MainComponent* mainComponent,
                            FirmwareUpdateSelection selection, StateTicket ticket)
 {
+    // Only firmware the updater may write reaches the main controller, and the amplifier goes into its
+    // Bluetooth-update mode only when the vendor library is there to do that update.
+    const bool firmwareCarried = mainControllerFirmwareCarried();
+    selection.mainController = selection.mainController && firmwareCarried;
+    selection.bluetooth = selection.bluetooth && vendorLibraryPresent();
+    if (!selection.mainController && !selection.bluetooth && !firmwareCarried)
+    {
+        ticket.callAsync([mainComponent] { finishWithoutControllerFirmware(mainComponent); });
+        return;
+    }
+
     mcuUpdateSelected = selection.mainController;
     bluetoothUpdateSelected = selection.bluetooth;
     int32_t code = 0;
@@ -223,10 +236,20 @@ void runFirmwareUpdateTask(VorraTemoFwUpdatingAppState* state, MainComponent* ma
 void finishFirmwareUpdate(MainComponent* mainComponent, int32_t code)
 {
     const bool failed = code != 0;
-    const juce::String text = failed ? "Firmware updating failed!" : "Your firmware is up-to-date.";
-    mainComponent->setState(std::make_unique<UpdateResultAppState>(
-        failed ? UpdateResultKind::Failed : UpdateResultKind::FirmwareUpdated, code));
-    mainComponent->messageToast->label->setText(text, juce::dontSendNotification);
+    showUpdateOutcome(mainComponent, failed ? UpdateResultKind::Failed : UpdateResultKind::FirmwareUpdated,
+                      code, failed ? "Firmware updating failed!" : "Your firmware is up-to-date.");
+}
+
+void finishWithoutControllerFirmware(MainComponent* mainComponent)
+{
+    showUpdateOutcome(mainComponent, UpdateResultKind::NoControllerFirmware, 0, textNoFirmwareNotice);
+}
+
+void showUpdateOutcome(MainComponent* mainComponent, UpdateResultKind kind, int32_t code,
+                       const juce::String& toastText)
+{
+    mainComponent->setState(std::make_unique<UpdateResultAppState>(kind, code));
+    mainComponent->messageToast->label->setText(toastText, juce::dontSendNotification);
     mainComponent->messageToast->show(resultToastMs);
 }
 
@@ -259,6 +282,10 @@ void reportUpdateProgress(KXDevice*, FirmwareUpdateSession*, int percent, void* 
 
 int32_t selectFirmwareImage(int32_t deviceKind, const std::string& serialNumber, const uint8_t*& image)
 {
+    // No image at all rather than a stand-in: the flash session refuses it before its first message.
+    image = nullptr;
+    if (!mainControllerFirmwareCarried())
+        return 0;
     bool imageA = serialSelectsImageA(serialNumber);
     if (deviceKind == deviceKindImageA)
         imageA = true;

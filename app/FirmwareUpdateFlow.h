@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/FlowDeviceSteps.h"
 #include "app/StateTicket.h"
+#include "app/UpdateResultAppState.h"
 #include "device/ble/KXBLEDeviceEventListener.h"
 
 #include <atomic>
@@ -17,7 +18,9 @@ class FirmwareUpdateSession;
 // The firmware update proper, behind the connected-device screen's "Update Firmware": the checking
 // state only hands over; the updating state's worker brings the Bluetooth module up to date when its
 // row announces it ("->"), waits for the amplifier to come back, flashes the main controller with the
-// embedded image that fits the hardware when its row announces it, and ends on the result screen.
+// embedded image that fits the hardware when its row announces it, and ends on the result screen. Without
+// the vendor library the Bluetooth module is left alone, and so is the main controller without firmware
+// the updater may write (the maker's, or stand-ins turned on by a test); the result screen then says so.
 
 class VorraTemoFwCheckingAppState : public AppState
 {
@@ -94,6 +97,12 @@ void runFirmwareUpdateTask(VorraTemoFwUpdatingAppState* state, MainComponent* ma
                            FirmwareUpdateSelection selection, StateTicket ticket);
 // Message thread: the result screen for code (0 success) with a 4000-ms toast.
 void finishFirmwareUpdate(MainComponent* mainComponent, int32_t code);
+// Message thread: the result screen that says the updater carries no main-controller firmware, with
+// its toast; the update had nothing else to do and sent nothing.
+void finishWithoutControllerFirmware(MainComponent* mainComponent);
+// Message thread: the result screen of kind and code, and the toast with its text for 4000 ms.
+void showUpdateOutcome(MainComponent* mainComponent, UpdateResultKind kind, int32_t code,
+                       const juce::String& toastText);
 
 // Progress tasks, on the message thread.
 void beginBluetoothProgress(MainComponent* mainComponent);
@@ -104,7 +113,8 @@ void tickReconnectProgress(MainComponent* mainComponent);
 void reportUpdateProgress(KXDevice* device, FirmwareUpdateSession* session, int percent, void* user);
 
 // The embedded image for the hardware: kind 20 image A, kind 22 image B, any other kind by the serial
-// number. Sets image and returns its size.
+// number. Sets image and returns its size; no image (null, 0) when the updater carries no firmware it
+// may write.
 int32_t selectFirmwareImage(int32_t deviceKind, const std::string& serialNumber, const uint8_t*& image);
 // Whether a serial number of an unknown hardware kind takes image A: its seventh character is '1'.
 bool serialSelectsImageA(const std::string& serialNumber);

@@ -57,6 +57,13 @@ static const std::string textDownloadFen = "Download";
 static const std::string textNoDeviceFound =
     "Can't detect any Vorra Amp. Please check the USB connection and try again.";
 
+// A build without the maker's main-controller firmware: what it says where an update would start.
+static const std::string textNoFirmwareTitle = "No Firmware\nin This Updater";
+static const std::string textNoFirmwareDescription =
+    "This updater carries no firmware for the main controller of Vorra TEMO, so nothing was sent to it. "
+    "Please use an updater that comes with the maker's firmware.";
+static const std::string textNoFirmwareNotice = "This updater carries no firmware.";
+
 static const juce::Colour primaryTextColour{0xffc8c8c8};
 static const juce::Colour secondaryTextColour{0xff787878};
 static const juce::Colour accentColour{0xffe40009};

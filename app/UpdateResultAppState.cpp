@@ -85,6 +85,10 @@ void showUpdateResult(UpdateResultAppState* state, MainComponent* mainComponent)
         showTexts(3, main, texts.title, texts.description, textExitAndTryAgain);
         break;
     }
+    case UpdateResultKind::NoControllerFirmware:
+        // Nothing failed and there is nothing to try again: the updater can only be closed.
+        showTexts(3, main, textNoFirmwareTitle, textNoFirmwareDescription, textDone);
+        break;
     case UpdateResultKind::WrongDevice:
         if (state->code == static_cast<int32_t>(WrongDeviceCode::DuroModel))
             showTexts(3, main, textWrongDevice, textWrongDeviceDuro, textDownloadDuro);

@@ -12,6 +12,8 @@ enum class UpdateResultKind : int32_t
     UpToDate = 1,        // code 0
     Failed = 2,          // code: an UpdateErrorCode
     WrongDevice = 3,     // code: a WrongDeviceCode
+    // code 0: the build carries no firmware for the main controller, and nothing else was due
+    NoControllerFirmware = 4,
 };
 
 // The sibling models, which have updaters of their own.

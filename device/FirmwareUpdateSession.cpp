@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <limits>
 #include <thread>
 #include <vector>
 
@@ -23,22 +23,44 @@ void pause(int32_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The whole file, or false when it cannot be opened, sized or read in full. An image must fit the session's
-// 32-bit size.
-bool readFirmwareFile(const std::string& path, std::vector<uint8_t>& bytes)
+} // namespace
+
+FirmwareImageRefusal firmwareImageSizeRefusal(int64_t size)
 {
+    if (size <= 0)
+        return FirmwareImageRefusal::empty;
+    if (size > FirmwareUpdateSession::maxImageSize)
+        return FirmwareImageRefusal::tooLarge;
+    return FirmwareImageRefusal::none;
+}
+
+FirmwareImageRefusal readFirmwareImageFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    // A folder opens for reading on some systems and reports a size of its own.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return FirmwareImageRefusal::unreadable;
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
-        return false;
+        return FirmwareImageRefusal::unreadable;
     const std::streamoff size = file.tellg();
-    if (size < 0 || size > std::numeric_limits<int32_t>::max())
-        return false;
+    if (size < 0)
+        return FirmwareImageRefusal::unreadable;
+    // Sized before it is read: a file too large is never loaded.
+    const FirmwareImageRefusal refusal = firmwareImageSizeRefusal(size);
+    if (refusal != FirmwareImageRefusal::none)
+        return refusal;
     bytes.resize(static_cast<size_t>(size));
     file.seekg(0);
     file.read(reinterpret_cast<char*>(bytes.data()), size);
-    return file && file.gcount() == size;
+    if (!file || file.gcount() != size)
+    {
+        bytes.clear();
+        return FirmwareImageRefusal::unreadable;
+    }
+    return FirmwareImageRefusal::none;
 }
-} // namespace
 
 bool FirmwareUpdateSession::execute(KXDevice*, int32_t)
 {
@@ -52,6 +74,21 @@ bool FirmwareUpdateSession::run(KXDevice* device)
     const int32_t slot = device->getDefaultSlot();
     if (slot == -1)
         return fail(SessionError::NoReplySlot);
+
+    // The image is settled before the first message: a file read after the switch to update mode could
+    // have changed or gone meanwhile, and a refusal then would leave the amplifier in that mode.
+    const uint8_t* bytes = image;
+    int32_t size = imageSize;
+    std::vector<uint8_t> fileImage;
+    if (readImageFromFile)
+    {
+        if (readFirmwareImageFile(path, fileImage) != FirmwareImageRefusal::none)
+            return fail(SessionError::FirmwareFileUnreadable);
+        bytes = fileImage.data();
+        size = static_cast<int32_t>(fileImage.size());
+    }
+    if (bytes == nullptr || firmwareImageSizeRefusal(size) != FirmwareImageRefusal::none)
+        return fail(SessionError::FirmwareFileUnreadable);
 
     uint8_t status = 0;
     if (!getFwStatus(device, slot, sendBuffer, replyBuffer, status))
@@ -70,17 +107,6 @@ bool FirmwareUpdateSession::run(KXDevice* device)
     FirmwareInfo deviceInfo;
     if (!getFwInfo(device, slot, sendBuffer, replyBuffer, deviceInfo))
         return fail(SessionError::FwInfoFailed);
-
-    const uint8_t* bytes = image;
-    int32_t size = imageSize;
-    std::vector<uint8_t> fileImage;
-    if (readImageFromFile)
-    {
-        if (!readFirmwareFile(path, fileImage))
-            return fail(SessionError::FirmwareFileUnreadable);
-        bytes = fileImage.data();
-        size = static_cast<int32_t>(fileImage.size());
-    }
 
     checkImageRegions(bytes, size, deviceInfo);
     pause(stepPauseMs);

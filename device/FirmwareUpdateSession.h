@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class FirmwareUpdateSession;
 
@@ -22,15 +23,33 @@ using FirmwareStepCallback = bool (*)(KXDevice* device, FirmwareUpdateSession* s
 using FirmwareProgressCallback = void (*)(KXDevice* device, FirmwareUpdateSession* session, int percent,
                                           void* user);
 
+// Why a firmware image or file cannot be flashed; none when it can.
+enum class FirmwareImageRefusal
+{
+    none,
+    unreadable,
+    empty,
+    // Beyond what a record's offset addresses: later records would overwrite the flash from byte 0.
+    tooLarge,
+};
+
+// Reads the whole firmware file at path into bytes, refusing it without reading when it is too large.
+FirmwareImageRefusal readFirmwareImageFile(const std::string& path, std::vector<uint8_t>& bytes);
+// The refusal of an image of this many bytes (or none).
+FirmwareImageRefusal firmwareImageSizeRefusal(int64_t size);
+
 // Flashes one firmware image into the main controller through the bootloader: status query, switch to update
 // mode (with the caller's chance to reopen the restarted device), firmware information, 256-byte WriteFlash
 // records each acknowledged (one resend of a refused record), back to normal operation. Callers fill the
-// public members, then call run once.
+// public members, then call run once. An image that is empty, unreadable or too large for the record
+// offsets is refused with FirmwareFileUnreadable before the first message.
 class FirmwareUpdateSession : public KXDeviceSession
 {
 public:
     static constexpr int32_t recordDataSize = 256;
     static constexpr int32_t recordLength = 310;
+    // A record's offset travels as four 7-bit groups: 2^28 bytes is the most an image can address.
+    static constexpr int64_t maxImageSize = int64_t{1} << 28;
 
     bool run(KXDevice* device) override;
 

@@ -5,7 +5,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 source scripts/env.sh
 mkdir -p build
-configure build/release -DCMAKE_BUILD_TYPE=Release -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF
+# KX_MAKER_FIRMWARE_DIR: the folder with the maker's firmware images (see README); unset, stand-ins.
+configure build/release -DCMAKE_BUILD_TYPE=Release -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF \
+    -DKX_MAKER_FIRMWARE_DIR="${KX_MAKER_FIRMWARE_DIR:-}"
 cmake --build build/release -j"$JOBS" --target VorraTemoFirmwareUpdater
 app=build/release/app/VorraTemoFirmwareUpdater
 case "${1:-}" in

@@ -4,6 +4,7 @@
 //
 // usage: MakeFirmwareImage <output file> <image bytes> <imageWords> <deviceKind>
 
+#include "device/FirmwareImageCheck.h"
 #include "device/FirmwareInfo.h"
 #include "device/LittleEndian.h"
 
@@ -16,8 +17,6 @@
 
 namespace
 {
-constexpr uint32_t regionWords[FirmwareInfo::regionCount] = {4096,  4096,  16384, 32768,
-                                                             32768, 32768, 32768, 32768};
 constexpr uint8_t firmwareVersion[4] = {0x01, 0x0B, 0x02, 0x4B};
 constexpr uint32_t flashBase = 0x08000000;
 constexpr uint32_t stackTop = 0x20030000;
@@ -30,16 +29,6 @@ uint32_t nextFiller(uint32_t& state)
     state ^= state >> 17;
     state ^= state << 5;
     return state;
-}
-
-// The sum of the region's words that lie in the image, the record left out (last word zero-padded).
-uint32_t regionSum(const std::vector<uint8_t>& image, size_t first, size_t words)
-{
-    uint32_t sum = 0;
-    for (size_t offset = first; offset < first + 4 * words && offset < image.size(); offset += 4)
-        if (!isFirmwareInfoByte(offset))
-            sum += readImageWord(image.data(), image.size(), offset);
-    return sum;
 }
 
 bool parseNumber(const char* text, unsigned long& value)
@@ -81,9 +70,10 @@ int main(int argc, char** argv)
     size_t first = 0;
     for (size_t k = 0; k < FirmwareInfo::regionCount; ++k)
     {
-        info.regions[k].regionWords = regionWords[k];
-        info.regions[k].regionSum = regionSum(image, first, regionWords[k]);
-        first += 4 * size_t{regionWords[k]};
+        info.regions[k].regionWords = firmwareRegionWords[k];
+        info.regions[k].regionSum =
+            firmwareRegionSum(image.data(), image.size(), first, firmwareRegionWords[k]);
+        first += 4 * size_t{firmwareRegionWords[k]};
     }
     info.totalSum = firmwareTotalSum(image.data(), image.size(), info.imageWords);
     info.toBytes(image.data() + FirmwareInfo::imageOffset);

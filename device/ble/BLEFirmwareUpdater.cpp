@@ -64,6 +64,11 @@ int BLEFirmwareUpdater::downloadBLEFirmware()
     return impl != nullptr ? impl->downloadBLEFirmware() : bleResultNoProduction;
 }
 
+bool BLEFirmwareUpdater::hasVendorObject() const
+{
+    return impl != nullptr && impl->production != nullptr;
+}
+
 BLEFirmwareUpdater::Impl::Impl() : production(makeProduction()) {}
 
 int BLEFirmwareUpdater::Impl::downloadBLEFirmware()

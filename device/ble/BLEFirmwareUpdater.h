@@ -28,6 +28,9 @@ public:
 
     int downloadBLEFirmware();
 
+    // Whether a vendor object was made: without one nothing can reach the Bluetooth module.
+    bool hasVendorObject() const;
+
 private:
     std::unique_ptr<Impl> impl;
 };

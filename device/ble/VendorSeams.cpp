@@ -36,6 +36,11 @@ std::unique_ptr<CProduction> makeProduction()
     return factory ? factory() : nullptr;
 }
 
+bool vendorLibraryPresent()
+{
+    return static_cast<bool>(installed(installedFactory));
+}
+
 void setBLESleepFunction(BLESleepFunction sleep)
 {
     install(installedSleep, std::move(sleep));

@@ -17,6 +17,9 @@ using BLESleepFunction = std::function<void(std::chrono::milliseconds)>;
 void setProductionFactory(ProductionFactory factory);
 // A new vendor object from the installed factory, or null.
 std::unique_ptr<CProduction> makeProduction();
+// Whether this process has the vendor library (a factory is installed), asked before anything is sent
+// to the amplifier for a Bluetooth update; no vendor object is made for the answer.
+bool vendorLibraryPresent();
 
 // An empty function restores the real sleep.
 void setBLESleepFunction(BLESleepFunction sleep);

@@ -56,8 +56,22 @@ INSTANTIATE_TEST_SUITE_P(
                         "Don't need to install Python in Windows\n",
                         0},
         CommandLineCase{"resetIgnoresFurtherArguments", {"--reset", "--python"}, "No device found\n", 1},
-        CommandLineCase{"pathWithoutAFileStillRunsThePathTask", {"--path"}, "No device found\n", 1},
-        CommandLineCase{"bluetooth", {"--bt"}, "No device found\n", 1},
+        CommandLineCase{"pathWithAFileLooksForTheAmplifier",
+                        {"--path", KX_TEST_DATA_DIR "/app/AppShellTest.cpp"},
+                        "No device found\n",
+                        1},
+        // A missing file is refused before the amplifier is looked for.
+        CommandLineCase{"pathWithoutAFile",
+                        {"--path"},
+                        "No firmware file given after --path (error 15); nothing was sent to the amplifier\n"
+                        "Firmware upgrade failed!\n",
+                        15},
+        // This platform has no vendor library for the Bluetooth module.
+        CommandLineCase{"bluetooth",
+                        {"--bt"},
+                        "The Bluetooth module cannot be updated on this platform: the vendor library that "
+                        "writes its firmware is not available\n",
+                        1},
         // Not a mode word: the window is chosen, and without a display it cannot open.
         CommandLineCase{"capitalsAreNoModeWord", {"--PATH", "image.bin"}, "", 1},
         CommandLineCase{"noArgumentOpensTheWindow", {}, "", 1}),

@@ -3,6 +3,7 @@
 #include "app/InitialAppStates.h"
 #include "app/UiConstants.h"
 #include "app/UpdateResultAppState.h"
+#include "device/FirmwareImages.h"
 #include "device/ble/VendorSeams.h"
 #include "sim/BootloaderMessages.h"
 #include "sim/FakeProduction.h"
@@ -34,6 +35,8 @@ struct CheckCase : kxtest::NamedCase
     std::string bluetoothLine;
     bool printsIdentity;
     bool readsFirmwareInfo;
+    bool firmwareCarried = true; // false: a build without the maker's images (stand-ins off)
+    bool fileRefused = false;    // the vendor library refuses the Bluetooth file
 };
 
 FirmwareInfo amplifierInfo(const std::array<uint8_t, 4>& version, const std::string& bluetooth)
@@ -54,6 +57,7 @@ protected:
         AppTest::TearDown();
         setProductionFactory({});
         setBLESleepFunction({});
+        setStandInFirmwareEnabled(false);
     }
 
     void plug(const CheckCase& c)
@@ -65,8 +69,10 @@ protected:
         {
             kxsim::FakeProduction::Script script;
             script.version = *c.fileBluetooth;
+            script.setFileResult = c.fileRefused ? -1 : 0;
             bletest::installFakeProduction(script);
         }
+        setStandInFirmwareEnabled(c.firmwareCarried);
     }
 
     // Connects the amplifier as a list change would, and waits for the check's outcome.
@@ -106,6 +112,8 @@ class ConnectedDeviceCheck : public ConnectedAppStateTest, public ::testing::Wit
 TEST_P(ConnectedDeviceCheck, decidesByNameSerialAndVersions)
 {
     const CheckCase& c = GetParam();
+    if (!c.firmwareCarried && embeddedFirmwareIsMakers())
+        GTEST_SKIP() << "built with the maker's images";
     plug(c);
     ::testing::internal::CaptureStdout();
     connectAndCheck();
@@ -115,6 +123,14 @@ TEST_P(ConnectedDeviceCheck, decidesByNameSerialAndVersions)
         "Connected device name:" + c.deviceName + "\nConnected device sn:" + c.serial + "\n";
     EXPECT_EQ(output.find(identity) != std::string::npos, c.printsIdentity) << output;
     EXPECT_EQ(received("GetFwInfo"), c.readsFirmwareInfo);
+    EXPECT_EQ(output.find("This updater carries no firmware for the main controller") != std::string::npos,
+              !c.firmwareCarried)
+        << output;
+    // Nothing that changes the amplifier's mode (the up-to-date screen returns it to normal).
+    if (c.resultKind != 1)
+    {
+        EXPECT_TRUE(amp->bootloader().statusChanges().empty());
+    }
 
     if (c.resultKind < 0)
     {
@@ -150,8 +166,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "0105 -> 0107", false, true},
         CheckCase{"fileVersionCutToFourCharacters", "Vorra TEMO", "VT01", bundled, "0107", u"01075", 1, 0, "",
                   "", false, true},
-        CheckCase{"noBluetoothFile", "Vorra TEMO", "VT01", bundled, "0107", std::nullopt, -1, 0, "1.11.2.75",
-                  "0107 -> ", false, true},
+        CheckCase{"unreadableBluetoothFile", "Vorra TEMO", "VT01", bundled, "0107", u"0107", -1, 0,
+                  "1.11.2.75", "0107 -> ", false, true, true, true},
+        // Without the vendor library nothing reaches the module: its version shows, never an update.
+        CheckCase{"noVendorLibraryAndOlderBluetooth", "Vorra TEMO", "VT01", bundled, "0105", std::nullopt, 1,
+                  0, "", "", false, true},
+        CheckCase{"noVendorLibraryAndOlderFirmware", "Vorra TEMO", "VT01", older, "0105", std::nullopt, -1, 0,
+                  "1.10.9.99 -> 1.11.2.75", "0105", false, true},
+        // Without firmware to write, the main controller is neither offered an update nor called up to
+        // date: the versions show, and the update button leads to the screen that says why.
+        CheckCase{"noFirmwareAndOlderFirmware", "Vorra TEMO", "VT01", older, "0107", std::nullopt, -1, 0,
+                  "1.10.9.99", "0107", false, true, false},
+        CheckCase{"noFirmwareAndTheSameVersion", "Vorra TEMO", "VT01", bundled, "0107", u"0107", -1, 0,
+                  "1.11.2.75", "0107", false, true, false},
+        CheckCase{"noFirmwareButOlderBluetooth", "Vorra TEMO", "VT01", older, "0105", u"0107", -1, 0,
+                  "1.10.9.99", "0105 -> 0107", false, true, false},
+        CheckCase{"noFirmwareForNoForcedUpdate", "", "X1", older, "0107", u"0107", -1, 0, "1.10.9.99", "0107",
+                  true, true, false},
         CheckCase{"noBluetoothVersionOnTheAmplifier", "Vorra TEMO", "VT01", bundled, "", u"0107", -1, 0,
                   "1.11.2.75", "N/A -> 0107", false, true},
         // Free text in the amplifier's Bluetooth bytes cannot be compared: treated like an unknown version.

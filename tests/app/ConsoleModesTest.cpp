@@ -1,5 +1,5 @@
-#include "app/AmbrelFwUpgradeLauncherApplication.h"
 #include "app/ConsoleModes.h"
+#include "app/AmbrelFwUpgradeLauncherApplication.h"
 #include "device/DeviceManager.h"
 #include "device/SysExFrame.h"
 #include "support/CaseName.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,7 +74,8 @@ juce::File writeImageFile(const juce::File& folder, size_t size)
 
 struct DeviceTask : kxtest::NamedCase
 {
-    std::function<bool()> run;
+    // Given a folder for the files it needs.
+    std::function<bool(const juce::File&)> run;
 };
 
 class EveryDeviceTask : public ConsoleModes, public ::testing::WithParamInterface<DeviceTask>
@@ -83,16 +85,23 @@ class EveryDeviceTask : public ConsoleModes, public ::testing::WithParamInterfac
 
 TEST_P(EveryDeviceTask, WithoutAnAmplifierReportsNoDeviceAndFails)
 {
-    EXPECT_EQ(runTask(GetParam().run), Lines{"No device found"});
+    scriptVendorLibrary({});
+    EXPECT_EQ(runTask([this] { return GetParam().run(temp.dir); }), Lines{"No device found"});
     EXPECT_FALSE(result);
     EXPECT_TRUE(clock->sleeps().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tasks, EveryDeviceTask,
-    ::testing::Values(DeviceTask{"path", [] { return updateFirmwareFromPath("image.bin"); }},
-                      DeviceTask{"reset", [] { return factoryResetFromCommandLine(); }},
-                      DeviceTask{"bt", [] { return updateBluetoothModuleFromCommandLine(); }}),
+    ::testing::Values(DeviceTask{"path",
+                                 [](const juce::File& folder)
+                                 {
+                                     const juce::File file = writeImageFile(folder, 256);
+                                     return updateFirmwareFromPath(file.getFullPathName().toStdString());
+                                 }},
+                      DeviceTask{"reset", [](const juce::File&) { return factoryResetFromCommandLine(); }},
+                      DeviceTask{"bt",
+                                 [](const juce::File&) { return updateBluetoothModuleFromCommandLine(); }}),
     kxtest::CaseName{});
 
 TEST_F(ConsoleModes, FactoryResetResetsTheModuleThenTheControllerASecondLater)
@@ -151,23 +160,66 @@ TEST_F(ConsoleModes, PathFlashesTheFileWithOneProgressLinePerRecord)
     EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
 }
 
-TEST_F(ConsoleModes, PathWithAnUnreadableOrEmptyFileFailsWithoutTouchingTheAmplifier)
+// An empty file would switch the amplifier to its update mode, flash nothing and pass for an upgrade; one
+// beyond 2^28 bytes would wrap the record offsets and overwrite the controller from byte 0.
+TEST_F(ConsoleModes, PathRefusesAnUnusableFileWithCode15BeforeSendingAnything)
 {
     plugAmplifier();
-    // An empty file would switch the amplifier to its update mode, flash nothing and pass for an upgrade.
     const juce::File empty = temp.dir.getChildFile("empty.bin");
     ASSERT_TRUE(empty.create());
-    for (const std::string& path :
-         {std::string(), temp.dir.getChildFile("missing.bin").getFullPathName().toStdString(),
-          temp.dir.getFullPathName().toStdString(), empty.getFullPathName().toStdString()})
+    const juce::File large = temp.dir.getChildFile("large.bin");
+    ASSERT_TRUE(large.create());
+    // Sparse: its size costs no disk.
+    std::filesystem::resize_file(large.getFullPathName().toStdString(), (uintmax_t{1} << 28) + 1);
+    const std::string missing = temp.dir.getChildFile("missing.bin").getFullPathName().toStdString();
+    const std::string folder = temp.dir.getFullPathName().toStdString();
+    const std::string emptyPath = empty.getFullPathName().toStdString();
+    const std::string largePath = large.getFullPathName().toStdString();
+    const std::string unused = " (error 15); nothing was sent to the amplifier";
+    const std::pair<juce::StringArray, std::string> cases[] = {
+        {{"--path"}, "No firmware file given after --path" + unused},
+        {{"--path", missing}, "The firmware file \"" + missing + "\" cannot be read" + unused},
+        {{"--path", folder}, "The firmware file \"" + folder + "\" cannot be read" + unused},
+        {{"--path", emptyPath}, "The firmware file \"" + emptyPath + "\" is empty" + unused},
+        {{"--path", largePath},
+         "The firmware file \"" + largePath +
+             "\" is larger than 268435456 bytes, more than the firmware records can address" + unused},
+    };
+    for (const auto& [args, line] : cases)
     {
-        SCOPED_TRACE(path);
-        EXPECT_EQ(runTask([&] { return updateFirmwareFromPath(path); }),
-                  (Lines{portLine, foundLine, "Firmware upgrade failed!"}));
-        EXPECT_FALSE(result);
-        EXPECT_TRUE(requestsAfterDiscovery().empty());
-        EXPECT_TRUE(amp->bootloader().statusChanges().empty());
+        SCOPED_TRACE(line);
+        int exitCode = -1;
+        EXPECT_EQ(runTask(
+                      [&]
+                      {
+                          exitCode = AmbrelFwUpgradeLauncherApplication::runConsoleMode(args);
+                          return exitCode == 0;
+                      }),
+                  (Lines{line, "Firmware upgrade failed!"}));
+        EXPECT_EQ(exitCode, 15);
+        EXPECT_TRUE(amp->receivedMessages().empty()) << "not even a discovery probe";
     }
+}
+
+// The file is read once, before anything is sent: the amplifier gets the bytes that were checked,
+// whatever becomes of the file during the restart pauses.
+TEST_F(ConsoleModes, PathFlashesTheFileAsItWasWhenTheTaskStarted)
+{
+    plugAmplifier();
+    const juce::File file = writeImageFile(temp.dir, 2 * 256);
+    juce::MemoryBlock original;
+    ASSERT_TRUE(file.loadFileAsData(original));
+    clock->setOnSleep(
+        [this, file](int)
+        {
+            letAmplifierCatchUp();
+            file.deleteFile();
+        });
+    EXPECT_EQ(runTask([&] { return updateFirmwareFromPath(file.getFullPathName().toStdString()); }),
+              (Lines{portLine, foundLine, "Updating: 50%", "Updating: 100%", "Firmware upgraded!"}));
+    EXPECT_FALSE(file.exists());
+    const auto* bytes = static_cast<const uint8_t*>(original.getData());
+    EXPECT_EQ(amp->bootloader().flash(), kxsim::MidiBytes(bytes, bytes + original.getSize()));
 }
 
 TEST_F(ConsoleModes, PathFlashesTheFileItCheckedWhateverTheFormOfThePath)
@@ -250,13 +302,22 @@ TEST_F(ConsoleModes, BluetoothUpdateWithARefusedFileStillTriesTheDownload)
               (Lines{"Got fw version: -65535", "BT update firmware failed with code -2"}));
 }
 
-TEST_F(ConsoleModes, BluetoothUpdateWithoutTheVendorLibraryFailsTheDownload)
+// The download could only fail, after the amplifier had been sent into its Bluetooth-update mode.
+TEST_F(ConsoleModes, BluetoothUpdateWithoutTheVendorLibrarySaysSoAndSendsNothing)
 {
     plugAmplifier();
-    const Lines lines = runTask(updateBluetoothModuleFromCommandLine);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(Lines(lines.end() - 2, lines.end()),
-              (Lines{"Got fw version: ", "BT update firmware failed with code -1"}));
+    int exitCode = -1;
+    EXPECT_EQ(runTask(
+                  [&]
+                  {
+                      exitCode = AmbrelFwUpgradeLauncherApplication::runConsoleMode({"--bt"});
+                      return exitCode == 0;
+                  }),
+              Lines{"The Bluetooth module cannot be updated on this platform: the vendor library that writes "
+                    "its firmware is not available"});
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(amp->receivedMessages().empty()) << "not even a discovery probe";
+    EXPECT_TRUE(clock->sleeps().empty());
 }
 
 namespace
@@ -265,8 +326,8 @@ namespace
 struct ExitCodeCase : kxtest::NamedCase
 {
     const char* mode;
-    int moduleCompletion;      // "--bt": the Bluetooth module's completion code
-    bool moduleResetAnswered;  // "--reset": the module's reset is answered
+    int moduleCompletion;     // "--bt": the Bluetooth module's completion code
+    bool moduleResetAnswered; // "--reset": the module's reset is answered
     int exitCode;
 };
 
@@ -280,7 +341,8 @@ TEST_P(ConsoleExitCode, IsZeroOnlyWhenEveryStepOfTheTaskSucceeded)
     const ExitCodeCase& c = GetParam();
     plugAmplifier();
     using kxsim::FakeProduction;
-    scriptVendorLibrary({0, u"2.3.4", {FakeProduction::status(1), FakeProduction::completion(c.moduleCompletion, 100)}});
+    scriptVendorLibrary(
+        {0, u"2.3.4", {FakeProduction::status(1), FakeProduction::completion(c.moduleCompletion, 100)}});
     if (!c.moduleResetAnswered)
     {
         // Answers go to another reply slot until the pause between the two resets.
@@ -303,6 +365,80 @@ INSTANTIATE_TEST_SUITE_P(Tasks, ConsoleExitCode,
                                            ExitCodeCase{"bothResetsDone", "--reset", 0, true, 0},
                                            ExitCodeCase{"moduleResetFailed", "--reset", 0, false, 1}),
                          kxtest::CaseName{});
+
+namespace
+{
+// The console's share of the update road, the tasks run in turn as a technician would: the amplifier
+// leaves USB in its Bluetooth-update mode and is plugged in again in normal operation before the next
+// task. "--path" gets a file of four records.
+struct ConsoleRoad : kxtest::NamedCase
+{
+    bool vendorLibrary;
+    uint8_t amplifierStatus; // as the amplifier starts
+    std::vector<const char*> modes;
+    std::vector<int> exitCodes;
+    std::vector<uint8_t> statusChanges;
+    int records;
+};
+
+class ConsoleRoadTest : public ConsoleModes, public ::testing::WithParamInterface<ConsoleRoad>
+{
+};
+} // namespace
+
+TEST_P(ConsoleRoadTest, ChangesTheAmplifierOnlyAsFarAsThisProcessCan)
+{
+    const ConsoleRoad& c = GetParam();
+    plugAmplifier();
+    amp->bootloader().setStatus(c.amplifierStatus);
+    if (c.vendorLibrary)
+        scriptVendorLibrary(
+            {0, u"0108", {kxsim::FakeProduction::status(1), kxsim::FakeProduction::completion(0, 100)}});
+    clock->setOnSleep(
+        [this](int ms)
+        {
+            letAmplifierCatchUp();
+            if (ms == 3000)
+                unplugAmplifier();
+        });
+    const juce::File file = writeImageFile(temp.dir, 4 * 256);
+
+    std::vector<int> exitCodes;
+    for (const char* mode : c.modes)
+    {
+        if (amp->outputPortId() < 0)
+        {
+            amp->bootloader().setStatus(1);
+            amp->plug();
+        }
+        juce::StringArray args{mode};
+        if (std::string(mode) == "--path")
+            args.add(file.getFullPathName());
+        runTask(
+            [&] {
+                return exitCodes.emplace_back(AmbrelFwUpgradeLauncherApplication::runConsoleMode(args)) == 0;
+            });
+    }
+    EXPECT_EQ(exitCodes, c.exitCodes);
+    EXPECT_EQ(amp->bootloader().statusChanges(), c.statusChanges);
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), c.records);
+    if (c.statusChanges.empty())
+    {
+        EXPECT_TRUE(amp->receivedMessages().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builds, ConsoleRoadTest,
+    ::testing::Values(
+        // The product here: the Bluetooth module cannot be updated, and nothing is sent for it.
+        ConsoleRoad{"productSeamsBluetooth", false, 1, {"--bt"}, {1}, {}, 0},
+        // The given file, never an embedded image, and never the Bluetooth-update mode.
+        ConsoleRoad{"productSeamsFile", false, 1, {"--path"}, {0}, {0, 1}, 4},
+        ConsoleRoad{"vendorLibraryThenFile", true, 1, {"--bt", "--path"}, {0, 0}, {2, 0, 1}, 4},
+        // Already in its update mode (the buttons held at power-on): only the return to normal.
+        ConsoleRoad{"amplifierInUpdateMode", false, 0, {"--path"}, {0}, {1}, 4}),
+    kxtest::CaseName{});
 
 TEST(ConsoleListener, WritesProgressAndResultLines)
 {

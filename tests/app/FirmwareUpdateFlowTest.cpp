@@ -7,6 +7,7 @@
 #include "device/MessageThread.h"
 #include "support/CaseName.h"
 #include "support/MessageLoop.h"
+#include "support/StandInFirmware.h"
 #include "tests/app/FlowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,12 +97,24 @@ protected:
     int sleepsOf(int ms) const { return clock->sleepsOf(ms); }
 
     std::function<void(int)> onCheck; // on the worker, in each 4000-ms check
+    kxtest::ScopedStandInFirmware standIns;
 };
 } // namespace
 
-TEST_F(FirmwareUpdateFlowTest, MainControllerOnlyFlashesWithoutTheBluetoothPart)
+namespace
 {
-    showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "2.0", 22);
+// Bluetooth rows under which only the main controller is updated: one without an arrow, and one with an
+// arrow in a process without the vendor library, where the Bluetooth part could only fail after sending
+// the amplifier into its Bluetooth-update mode, and would keep the controller from its update.
+class MainControllerOnlyTest : public FirmwareUpdateFlowTest,
+                               public ::testing::WithParamInterface<const char*>
+{
+};
+} // namespace
+
+TEST_P(MainControllerOnlyTest, FlashesWithoutTheBluetoothPart)
+{
+    showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", GetParam(), 22);
     UpdateResultAppState* result = runUpdate();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->kind, 0);
@@ -115,6 +128,10 @@ TEST_F(FirmwareUpdateFlowTest, MainControllerOnlyFlashesWithoutTheBluetoothPart)
     EXPECT_EQ(lines.back(), "Updating: 100%");
     EXPECT_FALSE(manager().isPolling());
 }
+
+INSTANTIATE_TEST_SUITE_P(BluetoothRows, MainControllerOnlyTest, ::testing::Values("2.0", "0107 -> "),
+                         [](const ::testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.index == 0 ? "noArrow" : "arrowWithoutVendorLibrary"); });
 
 TEST_F(FirmwareUpdateFlowTest, BluetoothOnlyDownloadsAndLeavesTheControllerAlone)
 {
@@ -235,8 +252,55 @@ INSTANTIATE_TEST_SUITE_P(
                       BluetoothOutcome{"incompleteThenRefusedRecord", true, moduleScript(-4), true, 16, true},
                       BluetoothOutcome{"moduleFailed", true, moduleScript(-7), false, -7, false},
                       BluetoothOutcome{"moduleNotReady", true, {0, u"2.0", {}}, false, -2, false},
-                      BluetoothOutcome{"fileRefused", true, {-1, u"", {}}, false, -65535, false},
-                      BluetoothOutcome{"noVendorLibrary", false, {}, false, -3, false}),
+                      BluetoothOutcome{"fileRefused", true, {-1, u"", {}}, false, -65535, false}),
+    kxtest::CaseName{});
+
+namespace
+{
+struct WithoutFirmwareCase : kxtest::NamedCase
+{
+    const char* bluetoothRow;
+    bool vendorLibrary;
+    int32_t kind;
+    std::vector<uint8_t> statusChanges;
+};
+
+class WithoutFirmwareTest : public FirmwareUpdateFlowTest,
+                            public ::testing::WithParamInterface<WithoutFirmwareCase>
+{
+};
+} // namespace
+
+// A build without the maker's images never writes its stand-ins, even under a firmware row that announces
+// an update; what else is due still happens.
+TEST_P(WithoutFirmwareTest, NeverWritesTheStandInsIntoTheController)
+{
+    if (embeddedFirmwareIsMakers())
+        GTEST_SKIP() << "built with the maker's images";
+    const WithoutFirmwareCase& c = GetParam();
+    setStandInFirmwareEnabled(false);
+    showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", c.bluetoothRow, 20);
+    if (c.vendorLibrary)
+        scriptVendorLibrary(moduleScript(0));
+    UpdateResultAppState* result = runUpdate();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->kind, c.kind);
+    EXPECT_EQ(result->code, 0);
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), 0);
+    EXPECT_EQ(amp->bootloader().statusChanges(), c.statusChanges);
+    if (c.statusChanges.empty())
+    {
+        EXPECT_TRUE(amp->receivedMessages().empty());
+    }
+    EXPECT_EQ(mainComponent->messageToast->label->getText(),
+              c.kind == 4 ? "This updater carries no firmware." : "Your firmware is up-to-date.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WithoutFirmwareTest,
+    ::testing::Values(WithoutFirmwareCase{"nothingElseDue", "0107", false, 4, {}},
+                      WithoutFirmwareCase{"bluetoothWithoutVendorLibrary", "0105 -> 0107", false, 4, {}},
+                      WithoutFirmwareCase{"bluetoothStillUpdated", "0105 -> 0107", true, 0, {2}}),
     kxtest::CaseName{});
 
 namespace
@@ -333,7 +397,8 @@ struct ListenerProgress
 // gtest would otherwise print the case's raw bytes, padding included, so the test list changed per run.
 void PrintTo(const ListenerProgress& c, std::ostream* os)
 {
-    *os << (c.alsoMainController ? "with controller, " : "module only, ") << c.moduleValue << " -> " << c.shown;
+    *os << (c.alsoMainController ? "with controller, " : "module only, ") << c.moduleValue << " -> "
+        << c.shown;
 }
 
 class ListenerProgressTest : public FirmwareUpdateFlowTest,
@@ -378,6 +443,7 @@ TEST_F(FirmwareUpdateFlowTest, FlashProgressTakesTheUpperHalfAfterABluetoothUpda
 
 TEST(FirmwareImageChoice, FollowsTheHardwareKindThenTheSerialNumber)
 {
+    kxtest::ScopedStandInFirmware standIns;
     struct Case
     {
         int32_t kind;
@@ -396,4 +462,16 @@ TEST(FirmwareImageChoice, FollowsTheHardwareKindThenTheSerialNumber)
         EXPECT_EQ(serialSelectsImageA(c.serial), std::string(c.serial).size() > 6 && c.serial[6] == '1');
     }
     EXPECT_TRUE(isFirmwareUpdateAllowed());
+}
+
+TEST(FirmwareImageChoice, IsNoImageAtAllWhenTheUpdaterCarriesNoFirmwareItMayWrite)
+{
+    if (embeddedFirmwareIsMakers())
+        GTEST_SKIP() << "built with the maker's images";
+    for (int32_t kind : {20, 22, 0})
+    {
+        const uint8_t* image = firmwareImageA().data;
+        EXPECT_EQ(selectFirmwareImage(kind, "VT20261", image), 0);
+        EXPECT_EQ(image, nullptr);
+    }
 }

@@ -6,6 +6,7 @@
 #include "device/DeviceManager.h"
 #include "device/MessageThread.h"
 #include "support/MessageLoop.h"
+#include "support/StandInFirmware.h"
 #include "tests/app/FlowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,8 @@ protected:
         int count = 0;
     } closeAtSleep;
     std::atomic<bool> heldForClose{false};
+    // The flow hands over to the firmware update, which then finds the controller up to date.
+    kxtest::ScopedStandInFirmware standIns;
 };
 
 using Lines = std::vector<std::string>;

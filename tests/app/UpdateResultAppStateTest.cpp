@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{3, 1, 3, textWrongDevice, textWrongDeviceDuro, textDownloadDuro},
                       ResultCase{3, 2, 3, textWrongDevice, textWrongDeviceFen, textDownloadFen},
                       ResultCase{3, 7, 3, textWrongDevice, textWrongDeviceFen, textDownloadFen},
+                      // Nothing failed and nothing can be tried again: the updater carries no firmware.
+                      ResultCase{4, 0, 3, textNoFirmwareTitle, textNoFirmwareDescription, textDone},
                       // An unknown kind changes no text, caption nor badge.
                       ResultCase{9, 0, 0, textConnectTitle, textTurnOffNotice, textOkGoNext}));
 
@@ -105,7 +107,7 @@ TEST_F(UpdateResultAppStateTest, upToDateTellsTheConnectedAmplifierOnceToReturnT
 TEST_F(UpdateResultAppStateTest, otherOutcomesSendNothingToTheAmplifier)
 {
     connect();
-    for (const auto& [kind, code] : {std::pair<int, int>{0, 0}, {2, 16}, {3, 1}})
+    for (const auto& [kind, code] : {std::pair<int, int>{0, 0}, {2, 16}, {3, 1}, {4, 0}})
     {
         main->setState(std::make_unique<UpdateResultAppState>(kind, code));
         kxtest::pumpFor(20);

@@ -1,10 +1,15 @@
 #include "device/FirmwareImages.h"
+#include "device/FirmwareImageCheck.h"
 #include "device/FirmwareInfo.h"
 #include "device/FirmwareUpdateSession.h"
+#include "device/LittleEndian.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -98,4 +103,50 @@ TEST(EmbeddedFirmwareImages, RegionSumsMatchTheirOwnRecord)
             EXPECT_EQ(session.regionChecks[k].mismatch, 0u) << "region " << k;
         EXPECT_EQ(session.regionChecks[7].lastByte, 753663u);
     }
+}
+
+// The build embeds an image only when this check passes: the stand-ins pass it, for their own kind only.
+TEST(FirmwareImageCheck, AcceptsEachEmbeddedImageForItsOwnKindOnly)
+{
+    for (const auto& c : imageCases)
+    {
+        SCOPED_TRACE(c.name);
+        const FirmwareImage image = c.image();
+        const auto size = static_cast<size_t>(image.size);
+        EXPECT_EQ(firmwareImageProblem(image.data, size, c.deviceKind), "");
+        EXPECT_THAT(firmwareImageProblem(image.data, size, c.deviceKind == 20 ? 22 : 20),
+                    ::testing::HasSubstr("hardware kind " + std::to_string(c.deviceKind)));
+    }
+}
+
+TEST(FirmwareImageCheck, SaysWhatIsWrongWithAnImage)
+{
+    using Image = std::vector<uint8_t>;
+    const auto recordAt = [](Image& image, size_t field) { return image.data() + 0x400 + field; };
+    const struct
+    {
+        const char* fault;
+        std::function<void(Image&)> damage;
+        const char* problem;
+    } cases[] = {
+        {"too short for the record", [](Image& image) { image.resize(0x45B); }, "too few"},
+        {"longer than the flash", [](Image& image) { image.resize(753665, 1); }, "do not fit"},
+        {"another tag", [&](Image& image) { *recordAt(image, 0) = 'X'; }, "tag"},
+        {"more counted words than bytes",
+         [&](Image& image) { putLittleEndian32(recordAt(image, 12), 185813); }, "counts 185813 words"},
+        {"another region size", [&](Image& image) { putLittleEndian32(recordAt(image, 20 + 8 * 3), 1); },
+         "region 3 has 1 words instead of 32768 words"},
+        {"a changed byte in region 2", [](Image& image) { image[70000] ^= 0x10; }, "region 2's sum"},
+        {"a changed uncounted last byte", [](Image& image) { image.back() ^= 0x10; }, "region 7's sum"},
+        {"another total", [&](Image& image) { *recordAt(image, 16) ^= 1; }, "total sum"},
+    };
+    const FirmwareImage original = firmwareImageA();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        Image image(original.data, original.data + original.size);
+        c.damage(image);
+        EXPECT_THAT(firmwareImageProblem(image.data(), image.size(), 20), ::testing::HasSubstr(c.problem));
+    }
+    EXPECT_NE(firmwareImageProblem(nullptr, 0, 20), "");
 }

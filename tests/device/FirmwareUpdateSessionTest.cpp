@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <string>
@@ -248,13 +249,48 @@ TEST_F(FirmwareUpdate, ThePausesAreSleptAtTheirSteps)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3 * 40 + 2 * 20));
 }
 
-TEST_F(FirmwareUpdate, AnEmptyImageSendsNoRecordButStillFinishes)
+// An empty image would pass for an upgrade; one beyond 2^28 bytes would wrap the record offsets and
+// overwrite the flash from byte 0. Either is refused before the amplifier hears anything.
+TEST_F(FirmwareUpdate, AnImageThatIsEmptyMissingOrBeyondTheOffsetsIsRefusedBeforeAnyMessage)
 {
-    ASSERT_TRUE(flash({}, 1));
-    EXPECT_EQ(sentNames(),
-              (std::vector<std::string>{"GetFwStatus", "SetFwStatus0", "GetFwInfo", "SetFwStatus1"}));
-    EXPECT_TRUE(observer.progress.empty());
-    EXPECT_EQ(observer.finishedCalls, 1);
+    const Bytes small = patternImage(300);
+    const struct
+    {
+        const char* name;
+        const uint8_t* image;
+        int32_t size;
+    } cases[] = {
+        {"empty", small.data(), 0},
+        {"no bytes", nullptr, 300},
+        {"one byte beyond 2^28", small.data(), (1 << 28) + 1},
+        {"negative size", small.data(), -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        answerNormally(1);
+        session.image = c.image;
+        session.imageSize = c.size;
+        session.error = 0;
+        EXPECT_FALSE(session.run(&device));
+        EXPECT_EQ(session.error, 15);
+        EXPECT_TRUE(device.sentMessages().empty());
+        EXPECT_EQ(observer.beforeUpdateCalls + observer.finishedCalls, 0);
+    }
+}
+
+TEST(FirmwareImageSize, AnythingFromOneByteTo2To28BytesCanBeAddressed)
+{
+    const std::pair<int64_t, FirmwareImageRefusal> cases[] = {
+        {-1, FirmwareImageRefusal::empty},
+        {0, FirmwareImageRefusal::empty},
+        {1, FirmwareImageRefusal::none},
+        {int64_t{1} << 28, FirmwareImageRefusal::none},
+        {(int64_t{1} << 28) + 1, FirmwareImageRefusal::tooLarge},
+        {int64_t{1} << 31, FirmwareImageRefusal::tooLarge},
+    };
+    for (const auto& [size, refusal] : cases)
+        EXPECT_EQ(firmwareImageSizeRefusal(size), refusal) << size;
 }
 
 TEST_F(FirmwareUpdate, ProgressStaysInRangeForImagesAbove21Megabytes)
@@ -353,13 +389,18 @@ INSTANTIATE_TEST_SUITE_P(
 // Waits of the full 3000 ms, one per test so that they run side by side.
 TEST_F(FirmwareUpdate, NoStatusAnswerGivesCode11)
 {
-    session.image = nullptr;
+    const Bytes image = patternImage(300);
+    session.image = image.data();
+    session.imageSize = static_cast<int32_t>(image.size());
     EXPECT_FALSE(session.run(&device));
     EXPECT_EQ(session.error, 11);
 }
 
 TEST_F(FirmwareUpdate, NoInformationAnswerGivesCode14)
 {
+    const Bytes image = patternImage(300);
+    session.image = image.data();
+    session.imageSize = static_cast<int32_t>(image.size());
     device.on("GetFwStatus", {kxtest::retFwStatus(0)});
     EXPECT_FALSE(session.run(&device));
     EXPECT_EQ(session.error, 14);
@@ -410,34 +451,75 @@ TEST_F(FirmwareUpdateFromFile, FlashesTheFileContents)
     EXPECT_EQ(observer.progress.back(), 100);
 }
 
-TEST_F(FirmwareUpdateFromFile, AnEmptyFileSendsNoRecordButStillFinishes)
+// The file is read once, before the first message: what the amplifier gets is what was there then,
+// whatever happens to the file during the restart pauses.
+TEST_F(FirmwareUpdateFromFile, FlashesTheFileAsItWasBeforeTheFirstMessage)
 {
-    std::ofstream(filePath, std::ios::binary).close();
+    const Bytes image = patternImage(300);
+    std::ofstream(filePath, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), 300);
     session.readImageFromFile = true;
     session.path = filePath;
-    ASSERT_TRUE(flash({}, 1)) << "error " << session.error;
-    EXPECT_EQ(sentNames(),
-              (std::vector<std::string>{"GetFwStatus", "SetFwStatus0", "GetFwInfo", "SetFwStatus1"}));
-    EXPECT_TRUE(observer.progress.empty());
-    EXPECT_EQ(observer.finishedCalls, 1);
+    struct Replace
+    {
+        std::string path;
+        static bool beforeUpdate(KXDevice*, FirmwareUpdateSession*, void* user)
+        {
+            std::ofstream(static_cast<Replace*>(user)->path, std::ios::binary).write("changed", 7);
+            return true;
+        }
+    } replace{filePath};
+    session.setBeforeUpdateCallback(Replace::beforeUpdate, &replace);
+    ASSERT_TRUE(flash({}, 1));
+
+    const auto records = sent("WriteFlash");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(
+        std::equal(image.begin(), image.begin() + 256, kxtest::writeFlashPayload(records[0]).begin()));
 }
 
-TEST_F(FirmwareUpdateFromFile, AMissingFileGivesCode15AfterTheSwitchToUpdateMode)
+namespace
 {
-    session.readImageFromFile = true;
-    session.path = filePath + ".missing";
-    EXPECT_FALSE(flash({}, 1));
-    EXPECT_EQ(session.error, 15);
-    EXPECT_EQ(sentNames(), (std::vector<std::string>{"GetFwStatus", "SetFwStatus0", "GetFwInfo"}));
+// Makes a file of this size without writing its bytes (sparse), so sizes beyond 2 GiB cost nothing.
+void makeSparseFile(const std::string& path, int64_t size)
+{
+    std::ofstream(path, std::ios::binary).close();
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
 }
+} // namespace
 
-TEST_F(FirmwareUpdateFromFile, ADirectoryIsNotAReadableFileAndSendsNoRecord)
+TEST_F(FirmwareUpdateFromFile, AFileThatIsMissingEmptyAFolderOrBeyondTheOffsetsIsRefusedBeforeAnyMessage)
 {
-    session.readImageFromFile = true;
-    session.path = ::testing::TempDir();
-    EXPECT_FALSE(flash({}));
-    EXPECT_EQ(session.error, 15);
-    EXPECT_TRUE(sent("WriteFlash").empty());
+    const struct
+    {
+        const char* name;
+        int64_t size; // -1: no file; -2: a folder
+        FirmwareImageRefusal refusal;
+    } cases[] = {
+        {"missing", -1, FirmwareImageRefusal::unreadable},
+        {"folder", -2, FirmwareImageRefusal::unreadable},
+        {"empty", 0, FirmwareImageRefusal::empty},
+        {"one byte beyond 2^28", (int64_t{1} << 28) + 1, FirmwareImageRefusal::tooLarge},
+        // Its size passed for a negative 32-bit one.
+        {"2 GiB and more", (int64_t{1} << 31) + 256, FirmwareImageRefusal::tooLarge},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(filePath);
+        if (c.size >= 0)
+            makeSparseFile(filePath, c.size);
+        session.readImageFromFile = true;
+        session.path = c.size == -2 ? ::testing::TempDir() : filePath;
+        session.error = 0;
+        answerNormally(1);
+        EXPECT_FALSE(session.run(&device));
+        EXPECT_EQ(session.error, 15);
+        EXPECT_TRUE(device.sentMessages().empty());
+
+        std::vector<uint8_t> bytes{1, 2, 3};
+        EXPECT_EQ(readFirmwareImageFile(session.path, bytes), c.refusal);
+        EXPECT_TRUE(bytes.empty()) << "nothing of a refused file is kept, and a large one is never read";
+    }
 }
 
 // Region checks over images whose length is not a multiple of 4: the last word is zero-padded and nothing

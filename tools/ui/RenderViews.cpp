@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         ok &= render(view, 375, 445, folder.getChildFile("python-install-info.png"));
     }
     {
-        // The whole window on three screens; its states start and stop the device manager's polling.
+        // The whole window on four screens; its states start and stop the device manager's polling.
         MainComponent window;
         pumpMessages(50);
         ok &= render(window, 375, 667, folder.getChildFile("window-initial.png"));
@@ -120,6 +120,9 @@ int main(int argc, char** argv)
         window.setState(std::make_unique<UpdateResultAppState>(UpdateResultKind::FirmwareUpdated, 0));
         pumpMessages(50);
         ok &= render(window, 375, 667, folder.getChildFile("window-firmware-updated.png"));
+        window.setState(std::make_unique<UpdateResultAppState>(UpdateResultKind::NoControllerFirmware, 0));
+        pumpMessages(50);
+        ok &= render(window, 375, 667, folder.getChildFile("window-no-firmware.png"));
     }
     kx::DeviceManager::getInstance()->stopPolling();
     {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -53,8 +54,7 @@ private:
 class ScopedTempDir
 {
 public:
-    ScopedTempDir()
-        : dir(makeUniqueFolder())
+    ScopedTempDir() : dir(makeUniqueFolder())
     {
         if (const char* old = std::getenv("TMPDIR"))
             previous = std::make_unique<std::string>(old);
@@ -97,6 +97,22 @@ inline kxsim::FakeProduction* installFakeProduction(kxsim::FakeProduction::Scrip
     setBLESleepFunction([fake](std::chrono::milliseconds duration)
                         { fake->advance(static_cast<int>(duration.count())); });
     return fake;
+}
+
+// Every vendor object made runs this script (a check's version query makes one, the download its own),
+// and the download's sleeps run on the clock of the latest one made.
+inline void installFakeProductions(kxsim::FakeProduction::Script script)
+{
+    auto latest = std::make_shared<std::atomic<kxsim::FakeProduction*>>(nullptr);
+    setProductionFactory(
+        [script, latest]
+        {
+            auto fake = std::make_unique<kxsim::FakeProduction>(script);
+            latest->store(fake.get());
+            return std::unique_ptr<CProduction>(std::move(fake));
+        });
+    setBLESleepFunction([latest](std::chrono::milliseconds duration)
+                        { latest->load()->advance(static_cast<int>(duration.count())); });
 }
 
 // Builds updaters around a scripted fake vendor object, with the download's sleeps on the fake's clock.
