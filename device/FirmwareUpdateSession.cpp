@@ -1,14 +1,13 @@
 #include "device/FirmwareUpdateSession.h"
 
+#include "device/Clock.h"
 #include "device/KXDevice.h"
 #include "device/SysExFrame.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace
@@ -16,12 +15,6 @@ namespace
 constexpr char writeFlashName[] = "WriteFlash";
 constexpr int32_t recordOffsetIndex = 11;
 constexpr int32_t recordPackedIndex = 15;
-
-void pause(int32_t ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 // The whole file, or false when it cannot be opened, sized or read in full. An image must fit the session's
 // 32-bit size.
@@ -65,7 +58,7 @@ bool FirmwareUpdateSession::run(KXDevice* device)
             return fail(SessionError::UpdateRefused);
     }
 
-    pause(stepPauseMs);
+    kx::sleepFor(stepPauseMs);
 
     FirmwareInfo deviceInfo;
     if (!getFwInfo(device, slot, sendBuffer, replyBuffer, deviceInfo))
@@ -83,14 +76,14 @@ bool FirmwareUpdateSession::run(KXDevice* device)
     }
 
     checkImageRegions(bytes, size, deviceInfo);
-    pause(stepPauseMs);
+    kx::sleepFor(stepPauseMs);
 
     if (!writeFlash(device, slot, bytes, size))
         return fail(SessionError::FlashWriteFailed);
     if (!setFwStatus(device, static_cast<uint8_t>(FwStatus::Normal), sendBuffer))
         return fail(SessionError::FwStatusChangeFailed);
 
-    pause(stepPauseMs);
+    kx::sleepFor(stepPauseMs);
     fileImage = {};
 
     if (finishedCallback != nullptr)
@@ -104,7 +97,7 @@ bool FirmwareUpdateSession::sendRecordUntilAccepted(KXDevice& device, int32_t sl
     // One resend of the identical record when the amplifier refuses it.
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        pause(recordPauseMs);
+        kx::sleepFor(recordPauseMs);
         if (!sendRequest(device, slot, sendBuffer.data(), recordLength))
             return false;
         if (receiveAnswer(device, slot, replyBuffer, "RetWriteFlash", retWriteFlashMinLength) <= 0)

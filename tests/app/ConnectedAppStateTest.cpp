@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -53,7 +54,6 @@ protected:
     {
         AppTest::TearDown();
         setProductionFactory({});
-        setBLESleepFunction({});
     }
 
     void plug(const CheckCase& c)
@@ -65,7 +65,7 @@ protected:
         {
             kxsim::FakeProduction::Script script;
             script.version = *c.fileBluetooth;
-            bletest::installFakeProduction(script);
+            bletest::installFakeProduction(script, clock.get());
         }
     }
 
@@ -177,8 +177,11 @@ TEST_F(ConnectedAppStateTest, aNameReadWithoutAnswerEndsOnTheFailureScreenInstea
     kxsim::SimulatedAmplifier::Faults silent;
     silent.silent = true;
     amp->setFaults(silent);
+    // The name read, the first message, waits its whole 3000 ms.
+    std::thread passer = kxsim::passUnansweredWait(*clock, *amp, 1);
     main->setState(std::make_unique<ConnectedAppState>());
     ASSERT_TRUE(pumpUntilState<UpdateResultAppState>(15000));
+    passer.join();
     auto* result = dynamic_cast<UpdateResultAppState*>(main->getCurrentState());
     EXPECT_EQ(result->kind, 2);
     EXPECT_EQ(result->code, 1) << "no reply in time";
@@ -201,7 +204,10 @@ TEST_F(ConnectedAppStateTest, aFirmwareInformationReadWithoutAnswerIsAFailureNot
     kxsim::SimulatedBootloader::Faults faults;
     faults.noAnswerTo = "GetFwInfo";
     amp->bootloader().setFaults(faults);
+    // After the probe, the name and the serial number reads.
+    std::thread passer = kxsim::passUnansweredWait(*clock, *amp, 4);
     connectAndCheck();
+    passer.join();
     auto* result = dynamic_cast<UpdateResultAppState*>(main->getCurrentState());
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->kind, 2);

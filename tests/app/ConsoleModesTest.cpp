@@ -1,5 +1,5 @@
-#include "app/AmbrelFwUpgradeLauncherApplication.h"
 #include "app/ConsoleModes.h"
+#include "app/AmbrelFwUpgradeLauncherApplication.h"
 #include "device/DeviceManager.h"
 #include "device/SysExFrame.h"
 #include "support/CaseName.h"
@@ -45,6 +45,17 @@ protected:
         return requests;
     }
 
+    // At the pause between the two factory resets (the task's second sleep, after the probe's).
+    void atThePauseBetweenResets(std::function<void()> change)
+    {
+        clock->setOnSleep(
+            [this, change](int)
+            {
+                if (clock->waits(flowtest::sleepWait).size() == 2)
+                    change();
+            });
+    }
+
     bool result = false;
 };
 
@@ -85,7 +96,7 @@ TEST_P(EveryDeviceTask, WithoutAnAmplifierReportsNoDeviceAndFails)
 {
     EXPECT_EQ(runTask(GetParam().run), Lines{"No device found"});
     EXPECT_FALSE(result);
-    EXPECT_TRUE(clock->sleeps().empty());
+    EXPECT_TRUE(clock->waits(flowtest::sleepWait).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +114,8 @@ TEST_F(ConsoleModes, FactoryResetResetsTheModuleThenTheControllerASecondLater)
         (Lines{portLine, foundLine, "BT Module Factory Reset completed!", "MCU Factory Reset completed!"}));
     EXPECT_TRUE(result);
     EXPECT_EQ(amp->factoryResets(), (std::vector<uint8_t>{1, 0}));
-    EXPECT_EQ(clock->sleeps(), std::vector<int>{1000});
+    // The probe's wait, then the pause between the resets.
+    EXPECT_EQ(clock->waits(flowtest::sleepWait), (std::vector<int>{1000, 1000}));
     EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
 }
 
@@ -112,13 +124,13 @@ TEST_F(ConsoleModes, AnUnansweredModuleResetStillResetsTheController)
     plugAmplifier();
     // Answers go to another reply slot (the discovery scan ignores slots) until the pause between resets.
     setAmplifierFaults([](kxsim::SimulatedAmplifier::Faults& f) { f.slotOffset = 5; });
-    clock->setOnSleep([this](int) { amp->setFaults({}); });
+    atThePauseBetweenResets([this] { amp->setFaults({}); });
+    // The module's reset (after the probe) waits its whole 3000 ms.
+    passUnansweredWait(2);
 
-    const auto started = juce::Time::getMillisecondCounter();
     EXPECT_EQ(
         runTask(factoryResetFromCommandLine),
         (Lines{portLine, foundLine, "BT Module Factory Reset failed!", "MCU Factory Reset completed!"}));
-    EXPECT_GE(juce::Time::getMillisecondCounter() - started, 3000u);
     EXPECT_TRUE(result);
     EXPECT_EQ(amp->factoryResets(), (std::vector<uint8_t>{1, 0}));
 }
@@ -126,7 +138,7 @@ TEST_F(ConsoleModes, AnUnansweredModuleResetStillResetsTheController)
 TEST_F(ConsoleModes, AFailedControllerResetIsTheTasksResult)
 {
     plugAmplifier();
-    clock->setOnSleep([this](int) { setAmplifierFaults([](auto& f) { f.answerCommand = 0x03; }); });
+    atThePauseBetweenResets([this] { setAmplifierFaults([](auto& f) { f.answerCommand = 0x03; }); });
     EXPECT_EQ(
         runTask(factoryResetFromCommandLine),
         (Lines{portLine, foundLine, "BT Module Factory Reset completed!", "MCU Factory Reset failed!"}));
@@ -146,8 +158,8 @@ TEST_F(ConsoleModes, PathFlashesTheFileWithOneProgressLinePerRecord)
     const auto* bytes = static_cast<const uint8_t*>(image.getData());
     EXPECT_EQ(amp->bootloader().flash(), kxsim::MidiBytes(bytes, bytes + image.getSize()));
     EXPECT_EQ(amp->bootloader().statusChanges(), (std::vector<uint8_t>{0, 1}));
-    // Both status changes restart the amplifier: closed, 5 s, opened again.
-    EXPECT_EQ(clock->sleeps(), (std::vector<int>{5000, 5000}));
+    // The probe's wait; both status changes restart the amplifier: closed, 5 s, opened again.
+    EXPECT_EQ(clock->waits(flowtest::sleepWait), (std::vector<int>{1000, 5000, 5000}));
     EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
 }
 
@@ -202,6 +214,23 @@ TEST_F(ConsoleModes, PathReportsARefusedRecordAsFailure)
     EXPECT_FALSE(result);
 }
 
+TEST_F(ConsoleModes, PathReportsAnAmplifierUnpluggedWhileFlashingAsFailure)
+{
+    plugAmplifier();
+    kxsim::SimulatedBootloader::Faults faults;
+    faults.unplugAtRecord = 2;
+    amp->bootloader().setFaults(faults);
+    // The third record (after the probe, the status query, the update mode and the information read)
+    // is never answered: its wait lasts its whole 3000 ms.
+    passUnansweredWait(7);
+    const juce::File file = writeImageFile(temp.dir, 4 * 256);
+    EXPECT_EQ(runTask([&] { return updateFirmwareFromPath(file.getFullPathName().toStdString()); }),
+              (Lines{portLine, foundLine, "Updating: 25%", "Updating: 50%", "Firmware upgrade failed!"}));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(amp->bootloader().statusChanges(), std::vector<uint8_t>{0});
+    EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
+}
+
 TEST_F(ConsoleModes, BluetoothUpdateSwitchesTheModeAndReportsTheDownload)
 {
     plugAmplifier();
@@ -221,7 +250,9 @@ TEST_F(ConsoleModes, BluetoothUpdateSwitchesTheModeAndReportsTheDownload)
                      "BT update firmware completed!", "Get result code again: 0"}));
     EXPECT_TRUE(result);
     EXPECT_EQ(requestsAfterDiscovery(), std::vector<kxsim::MidiBytes>{setFwStatusMessage(2)});
-    EXPECT_EQ(clock->sleeps(), std::vector<int>{3000});
+    // The probe's wait, the pause for the mode switch, the module's 3 s to get ready, one poll of the
+    // download (complete after 300 ms).
+    EXPECT_EQ(clock->waits(flowtest::sleepWait), (std::vector<int>{1000, 3000, 3000, 500}));
     EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
     EXPECT_EQ(bleEventListener.load(), nullptr);
 }
@@ -265,8 +296,8 @@ namespace
 struct ExitCodeCase : kxtest::NamedCase
 {
     const char* mode;
-    int moduleCompletion;      // "--bt": the Bluetooth module's completion code
-    bool moduleResetAnswered;  // "--reset": the module's reset is answered
+    int moduleCompletion;     // "--bt": the Bluetooth module's completion code
+    bool moduleResetAnswered; // "--reset": the module's reset is answered
     int exitCode;
 };
 
@@ -280,12 +311,14 @@ TEST_P(ConsoleExitCode, IsZeroOnlyWhenEveryStepOfTheTaskSucceeded)
     const ExitCodeCase& c = GetParam();
     plugAmplifier();
     using kxsim::FakeProduction;
-    scriptVendorLibrary({0, u"2.3.4", {FakeProduction::status(1), FakeProduction::completion(c.moduleCompletion, 100)}});
+    scriptVendorLibrary(
+        {0, u"2.3.4", {FakeProduction::status(1), FakeProduction::completion(c.moduleCompletion, 100)}});
     if (!c.moduleResetAnswered)
     {
         // Answers go to another reply slot until the pause between the two resets.
         setAmplifierFaults([](kxsim::SimulatedAmplifier::Faults& f) { f.slotOffset = 5; });
-        clock->setOnSleep([this](int) { amp->setFaults({}); });
+        atThePauseBetweenResets([this] { amp->setFaults({}); });
+        passUnansweredWait(2);
     }
     int exitCode = -1;
     runTask(

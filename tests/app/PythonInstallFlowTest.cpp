@@ -40,7 +40,7 @@ struct FakeCommand
 class FakePythonHost : public PythonInstallHost
 {
 public:
-    explicit FakePythonHost(flowtest::FakeFlowClock& clockToUse) : clock(clockToUse) {}
+    explicit FakePythonHost(kxsim::TestClock& clockToUse) : clock(clockToUse) {}
 
     bool isFile(const juce::String& path) override { return files.contains(path); }
     juce::File getExecutableFile() override { return juce::File("/Applications/Vorra Temo Updater.app"); }
@@ -89,7 +89,7 @@ public:
         return readWhileRunningCount;
     }
 
-    flowtest::FakeFlowClock& clock;
+    kxsim::TestClock& clock;
     juce::StringArray files;
     FakeCommand link;
     FakeCommand version;
@@ -113,14 +113,13 @@ public:
         command = host.commandFor(arguments);
         running = command.startable;
         killed = false;
-        startedAt = host.clock.now();
+        startedAt = host.clock.nowMs();
         return command.startable;
     }
     bool isRunning() override
     {
         return running && (!killed || command.survivesKill) &&
-               (command.runsForMs < 0 ||
-                host.clock.now() - startedAt < static_cast<uint32_t>(command.runsForMs));
+               (command.runsForMs < 0 || host.clock.nowMs() - startedAt < command.runsForMs);
     }
     juce::String readAllProcessOutput() override
     {
@@ -140,7 +139,7 @@ private:
     FakeCommand command;
     bool running = false;
     bool killed = false;
-    uint32_t startedAt = 0;
+    int64_t startedAt = 0;
 };
 
 std::unique_ptr<HostProcess> FakePythonHost::createProcess()
@@ -157,7 +156,7 @@ const juce::StringArray installerCommand{
     "do shell script \"sudo installer -pkg '/Applications/Vorra Temo Updater.app/Contents/Resources/"
     "python-2.7.18.pkg' -target /\" with administrator privileges"};
 
-// The installation flow in a main component, on the fake host and the flow clock. The amplifier is
+// The installation flow in a main component, on the fake host and the test clock. The amplifier is
 // connected at the start unless a test unplugs it; it may come back at one of the 4000-ms checks.
 class PythonInstallFlowTest : public flowtest::MainComponentFlowTest
 {
