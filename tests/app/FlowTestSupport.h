@@ -14,10 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,7 +23,6 @@
 namespace flowtest
 {
 constexpr auto sleepWait = kxsim::TestClock::Wait::sleep;
-constexpr auto answerWait = kxsim::TestClock::Wait::answer;
 
 inline std::vector<std::string> splitLines(const std::string& text)
 {

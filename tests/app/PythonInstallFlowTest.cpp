@@ -24,7 +24,7 @@ kx::DeviceManager& manager()
     return *kx::DeviceManager::getInstance();
 }
 
-// How one scripted command behaves: whether it starts, how long it runs on the flow clock (-1: until
+// How one scripted command behaves: whether it starts, how long it runs on the test clock (-1: until
 // killed) and what it prints. A command that runs with administrator rights may outlive a kill by
 // the updater.
 struct FakeCommand
@@ -249,7 +249,7 @@ TEST_F(PythonInstallFlowTest, APython27InterpreterIsLinkedAndNoInstallerRuns)
     expectHandedOverToTheUpdate(runInstallation());
     EXPECT_EQ(host->started(), (Commands{linkCommand, versionCommand}));
     EXPECT_EQ(lines, Lines{"Python symbolic link created"});
-    // The link's end was awaited on the flow clock, and the amplifier was there already.
+    // The link's end was awaited on the test clock, and the amplifier was there already.
     EXPECT_EQ(sleepsOf(10), 50);
     EXPECT_EQ(sleepsOf(4000), 0);
     EXPECT_FALSE(manager().isPolling());

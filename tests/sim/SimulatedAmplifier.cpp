@@ -457,6 +457,7 @@ void SimulatedAmplifier::deliverAnswer(const MidiBytes& message, const Faults& f
         answers.push_back(message);
     }
 }
+
 std::thread passUnansweredWait(TestClock& clock, const SimulatedAmplifier& amp, size_t message,
                                int milliseconds)
 {

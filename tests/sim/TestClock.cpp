@@ -245,16 +245,20 @@ int TestClock::leftOfWait(Wait kind, size_t number)
 
 ::testing::AssertionResult TestClock::passWait(Wait kind, int milliseconds)
 {
+    // A wait of another length still ends here, so that the test fails at once instead of stalling.
     const int left = nextWait(kind);
     if (left != milliseconds)
+    {
+        advance(left);
         return ::testing::AssertionFailure()
-               << "the next " << nameOf(kind) << " has " << left << " ms left, not " << milliseconds;
+               << "the next " << nameOf(kind) << " had " << left << " ms left, not " << milliseconds;
+    }
     advance(milliseconds - 1);
     const int stillLeft = nextWait(kind);
+    advance(std::max(1, stillLeft));
     if (stillLeft != 1)
         return ::testing::AssertionFailure()
-               << "1 ms before its end, the next " << nameOf(kind) << " has " << stillLeft << " ms left";
-    advance(1);
+               << "1 ms before its end, the next " << nameOf(kind) << " had " << stillLeft << " ms left";
     return ::testing::AssertionSuccess();
 }
 
