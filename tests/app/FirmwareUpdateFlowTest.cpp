@@ -212,6 +212,7 @@ TEST_F(FirmwareUpdateFlowTest, AnAmplifierThatDoesNotReturnEndsWithNoDeviceAfter
     EXPECT_EQ(mainComponent->messageToast->label->getText(), "Firmware updating failed!");
     EXPECT_EQ(sleepsOf(4000), 17);
     // The ticks stop at 0.5.
+    ASSERT_FALSE(progressAtSleeps.empty());
     EXPECT_DOUBLE_EQ(*std::max_element(progressAtSleeps.begin(), progressAtSleeps.end()), 0.5);
     EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, 0.5);
     EXPECT_FALSE(manager().isPolling());

@@ -280,16 +280,18 @@ TEST_F(PythonInstallFlowTest, FailedLinkAndVersionStepsFallThroughToTheInstaller
         Commands commands;
         Lines lines;
         int kills;
+        int processChecks; // of 10 ms each
     };
     const juce::StringArray both{"/usr/bin/python", "/usr/local/bin/python"};
     const Case cases[] = {
-        {"no system interpreter", {}, true, {}, {installerCommand}, {"Install python successfully"}, 0},
+        {"no system interpreter", {}, true, {}, {installerCommand}, {"Install python successfully"}, 0, 0},
         {"link does not start",
          {"/usr/bin/python"},
          false,
          {},
          {linkCommand, installerCommand},
          {"Create symbolic link failed!", "Install python successfully"},
+         0,
          0},
         {"version check does not start",
          both,
@@ -297,14 +299,17 @@ TEST_F(PythonInstallFlowTest, FailedLinkAndVersionStepsFallThroughToTheInstaller
          {false, 0, "Python 2.7.18"},
          {linkCommand, versionCommand, installerCommand},
          {"Check python version failed!", "Install python successfully"},
+         0,
          0},
+        // Given its 30 s, then stopped.
         {"version check never ends",
          both,
          true,
          {true, -1, "Python 2.7.18"},
          {linkCommand, versionCommand, installerCommand},
          {"Install python successfully"},
-         1},
+         1,
+         3000},
     };
     for (const Case& c : cases)
     {
@@ -315,10 +320,12 @@ TEST_F(PythonInstallFlowTest, FailedLinkAndVersionStepsFallThroughToTheInstaller
         host->link.startable = c.linkStarts;
         host->version = c.version;
         host->installer = {true, 1000, "The install was successful."};
+        const int checksBefore = sleepsOf(10);
         expectHandedOverToTheUpdate(runInstallation());
         EXPECT_EQ(host->started(), c.commands);
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(host->kills(), c.kills);
+        EXPECT_EQ(sleepsOf(10) - checksBefore, c.processChecks);
         mainComponent->setState(std::make_unique<UpdateResultAppState>(0, 0));
     }
 }
@@ -356,6 +363,7 @@ TEST_F(PythonInstallFlowTest, AnInstallerThatNeverEndsIsStoppedAfterSeventyFiveT
     expectFailure(runInstallation(), -11);
     EXPECT_EQ(sleepsOf(2000), 76);
     EXPECT_EQ(host->kills(), 1);
+    ASSERT_FALSE(progressAtSleeps.empty());
     EXPECT_DOUBLE_EQ(*std::max_element(progressAtSleeps.begin(), progressAtSleeps.end()), 0.99);
 }
 
@@ -372,6 +380,8 @@ TEST_F(PythonInstallFlowTest, AnInstallerThatOutlivesItsKillIsNotReadAndTimesOut
     host->installer = {true, -1, "The install was successful.", true};
     expectFailure(runInstallation(), -11);
     EXPECT_EQ(host->kills(), 1);
+    // Given 5 s to end after the kill.
+    EXPECT_EQ(sleepsOf(10), 500);
     EXPECT_EQ(host->readsWhileRunning(), 0) << "the read would have waited for the installer's end";
     EXPECT_EQ(lines, Lines{"Install python failed"});
 }
@@ -427,6 +437,7 @@ TEST_F(PythonInstallFlowTest, AnAmplifierThatStaysAwayTimesOutWithinTheFlowsSixt
         host->installer = {true, c.installerMs, "successful"};
         expectFailure(runInstallation(), -15);
         EXPECT_EQ(sleepsOf(4000) - before, c.checks);
+        ASSERT_FALSE(progressAtSleeps.empty());
         EXPECT_LE(*std::max_element(progressAtSleeps.begin(), progressAtSleeps.end()), 0.99);
         mainComponent->setState(std::make_unique<UpdateResultAppState>(0, 0));
     }

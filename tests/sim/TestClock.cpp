@@ -53,6 +53,7 @@ void TestClock::registerWait(Waiter& waiter, int milliseconds)
     waiter.milliseconds = milliseconds;
     waiter.end = now + milliseconds;
     pending.push_back(&waiter);
+    ++registrations;
     changed.notify_all();
 }
 
@@ -314,12 +315,16 @@ void TestClock::autoAdvanceLoop()
             continue;
         }
         const std::function<void()> settleNow = settle;
+        const uint64_t registeredBefore = registrations;
         lock.unlock();
         if (settleNow)
             settleNow();
         const std::lock_guard<std::mutex> serial(advanceMutex);
         lock.lock();
-        // Checked again: an answer may be awaited by now, or the wait ended by an advance.
+        // A wait that began meanwhile may await what was sent after the settling began: settled again
+        // first. Checked again too: a wait may have ended by an advance.
+        if (registrations != registeredBefore)
+            continue;
         if (automatic && nextAutomaticStep(time))
             stepTo(lock, std::max(now, time));
     }

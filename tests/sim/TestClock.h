@@ -117,6 +117,8 @@ private:
     std::mutex advanceMutex;
     int64_t now = 100000;
     std::vector<Waiter*> pending;
+    // Waits begun so far, of both kinds.
+    uint64_t registrations = 0;
     std::vector<int> sleepLog;
     std::vector<int> answerLog;
     // The numbers of the waits that are over, by kind.
