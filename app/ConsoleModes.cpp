@@ -1,8 +1,8 @@
 #include "app/ConsoleModes.h"
 
-#include "app/FlowClock.h"
 #include "app/FlowDeviceSteps.h"
 #include "device/Bootloader.h"
+#include "device/Clock.h"
 #include "device/DeviceManager.h"
 #include "device/FactoryResetSession.h"
 #include "device/FirmwareUpdateSession.h"
@@ -142,7 +142,7 @@ ConsoleTaskOutcome runFactoryResetTask()
     const bool moduleReset = runFactoryReset(device, FactoryResetSession::bluetoothModule);
     std::cout << (moduleReset ? "BT Module Factory Reset completed!" : "BT Module Factory Reset failed!")
               << std::endl;
-    flowSleep(resetPauseMs);
+    kx::sleepFor(resetPauseMs);
     const bool controllerReset = runFactoryReset(device, FactoryResetSession::mainController);
     std::cout << (controllerReset ? "MCU Factory Reset completed!" : "MCU Factory Reset failed!")
               << std::endl;
@@ -180,7 +180,7 @@ ConsoleTaskOutcome runBluetoothModuleUpdateTask()
                           : "SetFwStatus as BT update mode failed!")
               << std::endl;
     manager.disconnect();
-    flowSleep(bluetoothModePauseMs);
+    kx::sleepFor(bluetoothModePauseMs);
 
     std::cout << "Start executing BT updater" << std::endl;
     auto listener = std::make_unique<AsnycBLEEventListenerLog>();

@@ -1,11 +1,11 @@
 #include "app/FirmwareUpdateFlow.h"
 
-#include "app/FlowClock.h"
 #include "app/MainComponent.h"
 #include "app/StateWorker.h"
 #include "app/UiConstants.h"
 #include "app/UpdateResultAppState.h"
 #include "device/Bootloader.h"
+#include "device/Clock.h"
 #include "device/DeviceManager.h"
 #include "device/FirmwareImages.h"
 #include "device/FirmwareUpdateSession.h"
@@ -52,7 +52,7 @@ int32_t updateBluetoothModule(MainComponent* mainComponent, AsnycBLEEventListene
     auto& manager = *kx::DeviceManager::getInstance();
     bootloader::MessageBuffer buffer{};
     setFwStatus(manager.getCurrentDevice(), static_cast<uint8_t>(FwStatus::BluetoothUpdate), buffer);
-    flowSleep(bluetoothModePauseMs);
+    kx::sleepFor(bluetoothModePauseMs);
     manager.disconnect();
     ticket.callAsync([mainComponent] { beginBluetoothProgress(mainComponent); });
 
@@ -78,7 +78,7 @@ KXUsbMidiTz* waitForReturningAmplifier(MainComponent* mainComponent, const State
                          currentDeviceOnMessageThread(manager) == nullptr;
          waited += reconnectCheckMs)
     {
-        flowSleep(reconnectCheckMs);
+        kx::sleepFor(reconnectCheckMs);
         ticket.callAsync([mainComponent] { tickReconnectProgress(mainComponent); });
     }
     manager.stopPolling();

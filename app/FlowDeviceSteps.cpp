@@ -1,6 +1,6 @@
 #include "app/FlowDeviceSteps.h"
 
-#include "app/FlowClock.h"
+#include "device/Clock.h"
 #include "device/DeviceManager.h"
 #include "device/KXDevice.h"
 #include "device/MessageThread.h"
@@ -17,7 +17,7 @@ bool reopenDeviceAfterReset(KXDevice* device, FirmwareUpdateSession*, void*)
     if (device == nullptr)
         return false;
     device->close();
-    flowSleep(restartPauseMs);
+    kx::sleepFor(restartPauseMs);
     return device->open();
 }
 

@@ -1,12 +1,12 @@
 #include "app/PythonInstallFlow.h"
 
 #include "app/FirmwareUpdateFlow.h"
-#include "app/FlowClock.h"
 #include "app/FlowDeviceSteps.h"
 #include "app/MainComponent.h"
 #include "app/PythonInstallHost.h"
 #include "app/StateWorker.h"
 #include "app/UpdateResultAppState.h"
+#include "device/Clock.h"
 #include "device/DeviceManager.h"
 #include "device/MessageThread.h"
 
@@ -34,6 +34,12 @@ constexpr double progressCeiling = 0.99;
 constexpr uint32_t amplifierWaitMs = 65000;
 constexpr int amplifierCheckMs = 4000;
 
+// A 32-bit millisecond counter, as the wait's start is kept; differences survive its wrap.
+uint32_t millisecondCounter()
+{
+    return static_cast<uint32_t>(kx::nowMs());
+}
+
 bool isFlowClosing(MainComponent* mainComponent)
 {
     return mainComponent->isClosing();
@@ -42,9 +48,9 @@ bool isFlowClosing(MainComponent* mainComponent)
 // Stops early when the window closes: the close waits for the worker.
 void waitForProcessEnd(HostProcess& process, uint32_t limitMs, MainComponent* mainComponent)
 {
-    const uint32_t start = flowMillisecondCounter();
-    while (process.isRunning() && flowMillisecondCounter() - start < limitMs && !isFlowClosing(mainComponent))
-        flowSleep(processCheckPauseMs);
+    const uint32_t start = millisecondCounter();
+    while (process.isRunning() && millisecondCounter() - start < limitMs && !isFlowClosing(mainComponent))
+        kx::sleepFor(processCheckPauseMs);
 }
 
 // Links the system's interpreter into /usr/local/bin; true when that one then reports Python 2.7.
@@ -92,12 +98,12 @@ int32_t installPython(PythonInstallHost& host, HostProcess& process, MainCompone
         return pythonInstallerNotStarted;
     }
 
-    flowSleep(installerStartPauseMs);
+    kx::sleepFor(installerStartPauseMs);
     for (int waited = 0; process.isRunning() && waited < installerLimitMs; waited += installerCheckMs)
     {
         if (isFlowClosing(mainComponent))
             return pythonInstallerTimedOut; // not shown: the window is closing
-        flowSleep(installerCheckMs);
+        kx::sleepFor(installerCheckMs);
         ticket.callAsync([mainComponent] { tickPythonProgress(mainComponent, installerProgressStep); });
     }
 
@@ -134,7 +140,7 @@ double progressOnMessageThread(MainComponent* mainComponent)
 int32_t waitForAmplifier(kx::DeviceManager& manager, MainComponent* mainComponent, const StateTicket& ticket,
                          uint32_t waitStartTime)
 {
-    const uint32_t elapsed = flowApproximateMillisecondCounter() - waitStartTime;
+    const uint32_t elapsed = millisecondCounter() - waitStartTime;
     const uint32_t remaining = elapsed <= amplifierWaitMs ? amplifierWaitMs - elapsed : amplifierCheckMs;
     // Less than one whole check left still makes one check, which may fill the bar (up to the cap).
     const uint32_t checks = std::max<uint32_t>(1, remaining / amplifierCheckMs);
@@ -145,7 +151,7 @@ int32_t waitForAmplifier(kx::DeviceManager& manager, MainComponent* mainComponen
         for (uint32_t waited = 0; waited < remaining && !isFlowClosing(mainComponent);
              waited += amplifierCheckMs)
         {
-            flowSleep(amplifierCheckMs);
+            kx::sleepFor(amplifierCheckMs);
             ticket.callAsync([mainComponent, step] { tickPythonProgress(mainComponent, step); });
             if (currentDeviceOnMessageThread(manager) != nullptr)
                 break;
@@ -171,7 +177,7 @@ void PythonInstallingAppState::enter(MainComponent* mainComponent)
         });
     mainComponent->triggerAsyncUpdate();
     // The wait for the amplifier counts from here: the installation's time is part of it.
-    mainComponent->waitStartTime = flowApproximateMillisecondCounter();
+    mainComponent->waitStartTime = millisecondCounter();
     worker = std::async(std::launch::async, runPythonInstallTask, this, mainComponent, ticket,
                         mainComponent->waitStartTime);
 }

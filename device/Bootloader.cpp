@@ -1,10 +1,10 @@
 #include "device/Bootloader.h"
 
+#include "device/Clock.h"
 #include "device/KXDevice.h"
 #include "device/SysExFrame.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 namespace bootloader
@@ -61,12 +61,11 @@ bool isAnswer(const uint8_t* bytes, int32_t len, const char* name, int32_t minLe
 int32_t receiveAnswer(KXDevice& device, int32_t slot, MessageBuffer& reply, const char* name,
                       int32_t minLength, int32_t timeoutMs)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(int64_t{timeoutMs} * answerWaitLimit);
+    const std::shared_ptr<kx::Clock> clock = kx::Clock::get();
+    const int64_t deadline = clock->nowMs() + int64_t{timeoutMs} * answerWaitLimit;
     for (;;)
     {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const int64_t left = deadline - clock->nowMs();
         // A receive with 0 would wait without limit.
         if (left < 1)
             return -1;

@@ -136,6 +136,11 @@ bool DeviceManager::isPolling() const
     return impl->isTimerRunning();
 }
 
+int DeviceManager::getPollingIntervalMs() const
+{
+    return impl->getTimerInterval();
+}
+
 void DeviceManager::forgetFoundDevices()
 {
     impl->midiInputNames.clear();

@@ -39,6 +39,8 @@ public:
     void startPolling();
     void stopPolling();
     bool isPolling() const;
+    // The period of the polling timer; 0 while polling is off.
+    int getPollingIntervalMs() const;
     // Forgets the port names and amplifiers that polling compares with, so that its next step rescans
     // and reports every amplifier then present. For a wait for an amplifier that has left USB: the
     // record of a scan made before it left would take its return on the same ports for no change.

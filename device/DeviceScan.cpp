@@ -1,11 +1,11 @@
 #include "device/DeviceScan.h"
 
+#include "device/Clock.h"
 #include "device/KXUsbMidiTz.h"
 #include "device/MessageThread.h"
 #include "device/SysExFrame.h"
 
 #include <memory>
-#include <thread>
 #include <vector>
 
 DeviceManagerCallback deviceManagerCallback;
@@ -149,7 +149,7 @@ void scanForDevices(const std::string&)
         const int32_t probeLen = buildSysExFrame(0, probeCommand, discoverySubCommand, nullptr, 0, probe);
         currentProbeOutputIndex = index;
         port->send(probe, probeLen);
-        std::this_thread::sleep_for(std::chrono::milliseconds(probeWaitMs));
+        kx::sleepFor(probeWaitMs);
     }
 
     // Deleting a port stops it: no answer arrives after this.

@@ -1,14 +1,13 @@
 #include "device/FirmwareUpdateSession.h"
 
+#include "device/Clock.h"
 #include "device/KXDevice.h"
 #include "device/SysExFrame.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 namespace
@@ -16,12 +15,6 @@ namespace
 constexpr char writeFlashName[] = "WriteFlash";
 constexpr int32_t recordOffsetIndex = 11;
 constexpr int32_t recordPackedIndex = 15;
-
-void pause(int32_t ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 } // namespace
 
@@ -102,21 +95,21 @@ bool FirmwareUpdateSession::run(KXDevice* device)
             return fail(SessionError::UpdateRefused);
     }
 
-    pause(stepPauseMs);
+    kx::sleepFor(stepPauseMs);
 
     FirmwareInfo deviceInfo;
     if (!getFwInfo(device, slot, sendBuffer, replyBuffer, deviceInfo))
         return fail(SessionError::FwInfoFailed);
 
     checkImageRegions(bytes, size, deviceInfo);
-    pause(stepPauseMs);
+    kx::sleepFor(stepPauseMs);
 
     if (!writeFlash(device, slot, bytes, size))
         return fail(SessionError::FlashWriteFailed);
     if (!setFwStatus(device, static_cast<uint8_t>(FwStatus::Normal), sendBuffer))
         return fail(SessionError::FwStatusChangeFailed);
 
-    pause(stepPauseMs);
+    kx::sleepFor(stepPauseMs);
     fileImage = {};
 
     if (finishedCallback != nullptr)
@@ -130,7 +123,7 @@ bool FirmwareUpdateSession::sendRecordUntilAccepted(KXDevice& device, int32_t sl
     // One resend of the identical record when the amplifier refuses it.
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        pause(recordPauseMs);
+        kx::sleepFor(recordPauseMs);
         if (!sendRequest(device, slot, sendBuffer.data(), recordLength))
             return false;
         if (receiveAnswer(device, slot, replyBuffer, "RetWriteFlash", retWriteFlashMinLength) <= 0)

@@ -1,7 +1,8 @@
 #include "device/KXQueue.h"
 
+#include "device/Clock.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 KXQueue::~KXQueue()
@@ -26,13 +27,13 @@ int32_t KXQueue::pop(uint8_t* buf, int32_t capacity, int32_t timeoutMs)
     if (buf == nullptr)
         return 0;
 
+    const std::shared_ptr<kx::Clock> clock = kx::Clock::get();
     std::unique_lock<std::mutex> lock(mutex);
     while (packets.empty())
     {
         if (timeoutMs == 0)
             condition.wait(lock);
-        else if (condition.wait_for(lock, std::chrono::milliseconds(timeoutMs)) == std::cv_status::timeout &&
-                 packets.empty())
+        else if (!clock->waitFor(lock, condition, timeoutMs) && packets.empty())
             return -1;
     }
 

@@ -27,10 +27,10 @@ public:
     void push(const uint8_t* bytes, int32_t len);
 
     // Takes the oldest packet into buf and returns its length, or -1 when one uninterrupted wait of
-    // timeoutMs passes with nothing queued (0 waits without limit). A null buf returns 0 at once.
-    // The packet length is chosen by whatever sent the message, so a packet longer than capacity is
-    // cut to capacity (the return value is then capacity): the caller's buffer is never overrun, and
-    // a cut frame fails its own validity check later because its F7 is gone.
+    // timeoutMs on kx::Clock passes with nothing queued (0 waits without limit). A null buf returns 0 at
+    // once. The packet length is chosen by whatever sent the message, so a packet longer than capacity is cut
+    // to capacity (the return value is then capacity): the caller's buffer is never overrun, and a cut frame
+    // fails its own validity check later because its F7 is gone.
     int32_t pop(uint8_t* buf, int32_t capacity, int32_t timeoutMs);
 
     // Drops every queued packet; never waits.

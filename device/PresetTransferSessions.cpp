@@ -1,11 +1,11 @@
 #include "device/PresetTransferSessions.h"
 
+#include "device/Clock.h"
 #include "device/KXDevice.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
-#include <thread>
+#include <limits>
 
 namespace
 {
@@ -16,7 +16,7 @@ constexpr size_t maxChunkLength = 255;
 void pause(int64_t milliseconds)
 {
     if (milliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        kx::sleepFor(static_cast<int>(std::min<int64_t>(milliseconds, std::numeric_limits<int>::max())));
 }
 
 size_t effectiveChunkSize(uint32_t chunkSize, size_t dataSize)

@@ -14,7 +14,7 @@ ctest --test-dir build/test -j"$JOBS" --output-on-failure --timeout 300
 
 # ctest gives each test a process of its own; a test that leaves process-wide state behind (the device
 # manager's record, an installed seam, a running timer) shows only when tests share one. Each binary
-# runs here in two processes of half its tests each, in shuffled order (~40 s; whole it takes ~80 s).
+# runs here in two processes of half its tests each, in shuffled order (~10 s; whole it takes ~15 s).
 echo "== tests sharing processes, shuffled"
 runs=()
 for binary in build/test/tests/*_tests; do

@@ -1,5 +1,6 @@
 #include "device/ble/BLEFirmwareUpdater.h"
 
+#include "device/Clock.h"
 #include "device/ble/PlatformFiles.h"
 #include "device/ble/ProductionEvents.h"
 #include "device/ble/Utf16.h"
@@ -13,9 +14,9 @@ namespace
 {
 constexpr int initializeMode = 1;
 constexpr unsigned int refreshTarget = 0x101;
-constexpr std::chrono::milliseconds moduleReadyWait{3000};
-constexpr std::chrono::milliseconds completionPoll{500};
-constexpr std::chrono::milliseconds completionTimeout{30000};
+constexpr int moduleReadyWaitMs = 3000;
+constexpr int completionPollMs = 500;
+constexpr int completionTimeoutMs = 30000;
 constexpr std::size_t versionBufferUnits = 128;
 
 // The version text ends at its NUL, at the block's end, or when the 128-unit buffer is full.
@@ -82,7 +83,7 @@ int BLEFirmwareUpdater::Impl::downloadBLEFirmware()
     setConfiguration(u"FLASH_ERASE", u"1");
     setConfiguration(u"RESTART", u"1");
     refreshDevice();
-    bleSleep(moduleReadyWait);
+    kx::sleepFor(moduleReadyWaitMs);
     if (bleModuleStatus != 1)
         return bleResultModuleNotReady;
     return download();
@@ -100,9 +101,8 @@ int BLEFirmwareUpdater::Impl::download()
         return bleResultNoProduction;
     beginBLEDownload();
     production->Download();
-    for (auto waited = std::chrono::milliseconds{0}; bleDownloadBusy == 1 && waited < completionTimeout;
-         waited += completionPoll)
-        bleSleep(completionPoll);
+    for (int waited = 0; bleDownloadBusy == 1 && waited < completionTimeoutMs; waited += completionPollMs)
+        kx::sleepFor(completionPollMs);
     return finishBLEDownloadWait(bleResultTimedOut);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/MainComponent.h"
 #include "device/DeviceManager.h"
+#include "sim/TestClock.h"
 #include "support/MessageLoop.h"
 #include "tests/device/VirtualMidiFixture.h"
 
@@ -15,13 +16,15 @@ namespace kxtest
 {
 // A main component on the virtual MIDI system, with the browser and the quit caught. The device
 // manager is the process's singleton, as in the product: each test leaves it stopped, empty and with
-// no record of ports or amplifiers.
+// no record of ports or amplifiers. Sleeps pass on the test clock once the simulated amplifiers have
+// dealt with what was sent to them.
 class AppTest : public VirtualMidiTest
 {
 protected:
     void SetUp() override
     {
         VirtualMidiTest::SetUp();
+        clock->autoAdvance(kxsim::TestClock::Auto::sleeps, [this] { midi->waitUntilQuiet(); });
         resetManager();
         MainComponent::setUrlOpener([this](const juce::String& url)
                                     { openedUrls.push_back(url.toStdString()); });
@@ -104,6 +107,7 @@ protected:
         return names;
     }
 
+    kxsim::ScopedTestClock clock;
     std::unique_ptr<MainComponent> main;
     std::vector<std::string> openedUrls;
     int quitRequests = 0;

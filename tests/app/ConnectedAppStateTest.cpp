@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -56,7 +57,6 @@ protected:
     {
         AppTest::TearDown();
         setProductionFactory({});
-        setBLESleepFunction({});
         setStandInFirmwareEnabled(false);
     }
 
@@ -70,7 +70,7 @@ protected:
             kxsim::FakeProduction::Script script;
             script.version = *c.fileBluetooth;
             script.setFileResult = c.fileRefused ? -1 : 0;
-            bletest::installFakeProduction(script);
+            bletest::installFakeProduction(script, clock.get());
         }
         setStandInFirmwareEnabled(c.firmwareCarried);
     }
@@ -208,8 +208,11 @@ TEST_F(ConnectedAppStateTest, aNameReadWithoutAnswerEndsOnTheFailureScreenInstea
     kxsim::SimulatedAmplifier::Faults silent;
     silent.silent = true;
     amp->setFaults(silent);
+    // The name read, the first message, waits its whole 3000 ms.
+    std::thread passer = kxsim::passUnansweredWait(*clock, *amp, 1);
     main->setState(std::make_unique<ConnectedAppState>());
     ASSERT_TRUE(pumpUntilState<UpdateResultAppState>(15000));
+    passer.join();
     auto* result = dynamic_cast<UpdateResultAppState*>(main->getCurrentState());
     EXPECT_EQ(result->kind, 2);
     EXPECT_EQ(result->code, 1) << "no reply in time";
@@ -232,7 +235,10 @@ TEST_F(ConnectedAppStateTest, aFirmwareInformationReadWithoutAnswerIsAFailureNot
     kxsim::SimulatedBootloader::Faults faults;
     faults.noAnswerTo = "GetFwInfo";
     amp->bootloader().setFaults(faults);
+    // After the probe, the name and the serial number reads.
+    std::thread passer = kxsim::passUnansweredWait(*clock, *amp, 4);
     connectAndCheck();
+    passer.join();
     auto* result = dynamic_cast<UpdateResultAppState*>(main->getCurrentState());
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->kind, 2);

@@ -4,6 +4,7 @@
 #include "app/UiConstants.h"
 #include "app/UpdateResultAppState.h"
 #include "device/KXUsbMidiTz.h"
+#include "sim/TestClock.h"
 #include "tests/app/AppFixture.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,18 @@ TEST_F(ConnectingAppStateTest, anAmplifierPluggedInUnderTheInitialScreenIsConnec
     kxsim::SimulatedAmplifier amp(*midi, kxtest::makeKey(0x31));
     manager().pollNow();
     ASSERT_TRUE(currentStateIs<ConnectingAppState>());
+    // The worker's rescan needs this thread to list the ports before its probe: its probe wait (the
+    // second, after the polling step's) lasts until the test lets it pass.
+    clock->stopAutoAdvance();
+    ASSERT_TRUE(
+        kxtest::pumpUntil([this] { return clock->waits(kxsim::TestClock::Wait::sleep).size() == 2; }));
     kxtest::pumpFor(20);
     EXPECT_TRUE(connectingScreenShows());
     EXPECT_EQ(visibleViews(), Strings{"initial"}) << "the screen stays up while the rescan runs";
     EXPECT_FALSE(manager().isPolling());
 
+    ASSERT_TRUE(midi->waitUntilQuiet());
+    EXPECT_TRUE(clock->passWait(kxsim::TestClock::Wait::sleep, 1000));
     ASSERT_TRUE(kxtest::pumpUntil([this] { return checkEnded(); }));
     ASSERT_NE(manager().getCurrentDevice(), nullptr);
     EXPECT_EQ(*manager().getCurrentDevice()->getDeviceKey(), amp.getKey());

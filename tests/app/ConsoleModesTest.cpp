@@ -46,6 +46,17 @@ protected:
         return requests;
     }
 
+    // At the pause between the two factory resets (the task's second sleep, after the probe's).
+    void atThePauseBetweenResets(std::function<void()> change)
+    {
+        clock->setOnSleep(
+            [this, change](int)
+            {
+                if (clock->waits(flowtest::sleepWait).size() == 2)
+                    change();
+            });
+    }
+
     bool result = false;
 };
 
@@ -88,7 +99,7 @@ TEST_P(EveryDeviceTask, WithoutAnAmplifierReportsNoDeviceAndFails)
     scriptVendorLibrary({});
     EXPECT_EQ(runTask([this] { return GetParam().run(temp.dir); }), Lines{"No device found"});
     EXPECT_FALSE(result);
-    EXPECT_TRUE(clock->sleeps().empty());
+    EXPECT_TRUE(clock->waits(flowtest::sleepWait).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +123,8 @@ TEST_F(ConsoleModes, FactoryResetResetsTheModuleThenTheControllerASecondLater)
         (Lines{portLine, foundLine, "BT Module Factory Reset completed!", "MCU Factory Reset completed!"}));
     EXPECT_TRUE(result);
     EXPECT_EQ(amp->factoryResets(), (std::vector<uint8_t>{1, 0}));
-    EXPECT_EQ(clock->sleeps(), std::vector<int>{1000});
+    // The probe's wait, then the pause between the resets.
+    EXPECT_EQ(clock->waits(flowtest::sleepWait), (std::vector<int>{1000, 1000}));
     EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
 }
 
@@ -121,13 +133,13 @@ TEST_F(ConsoleModes, AnUnansweredModuleResetStillResetsTheController)
     plugAmplifier();
     // Answers go to another reply slot (the discovery scan ignores slots) until the pause between resets.
     setAmplifierFaults([](kxsim::SimulatedAmplifier::Faults& f) { f.slotOffset = 5; });
-    clock->setOnSleep([this](int) { amp->setFaults({}); });
+    atThePauseBetweenResets([this] { amp->setFaults({}); });
+    // The module's reset (after the probe) waits its whole 3000 ms.
+    passUnansweredWait(2);
 
-    const auto started = juce::Time::getMillisecondCounter();
     EXPECT_EQ(
         runTask(factoryResetFromCommandLine),
         (Lines{portLine, foundLine, "BT Module Factory Reset failed!", "MCU Factory Reset completed!"}));
-    EXPECT_GE(juce::Time::getMillisecondCounter() - started, 3000u);
     EXPECT_TRUE(result);
     EXPECT_EQ(amp->factoryResets(), (std::vector<uint8_t>{1, 0}));
 }
@@ -135,7 +147,7 @@ TEST_F(ConsoleModes, AnUnansweredModuleResetStillResetsTheController)
 TEST_F(ConsoleModes, AFailedControllerResetIsTheTasksResult)
 {
     plugAmplifier();
-    clock->setOnSleep([this](int) { setAmplifierFaults([](auto& f) { f.answerCommand = 0x03; }); });
+    atThePauseBetweenResets([this] { setAmplifierFaults([](auto& f) { f.answerCommand = 0x03; }); });
     EXPECT_EQ(
         runTask(factoryResetFromCommandLine),
         (Lines{portLine, foundLine, "BT Module Factory Reset completed!", "MCU Factory Reset failed!"}));
@@ -155,8 +167,8 @@ TEST_F(ConsoleModes, PathFlashesTheFileWithOneProgressLinePerRecord)
     const auto* bytes = static_cast<const uint8_t*>(image.getData());
     EXPECT_EQ(amp->bootloader().flash(), kxsim::MidiBytes(bytes, bytes + image.getSize()));
     EXPECT_EQ(amp->bootloader().statusChanges(), (std::vector<uint8_t>{0, 1}));
-    // Both status changes restart the amplifier: closed, 5 s, opened again.
-    EXPECT_EQ(clock->sleeps(), (std::vector<int>{5000, 5000}));
+    // The probe's wait; both status changes restart the amplifier: closed, 5 s, opened again.
+    EXPECT_EQ(clock->waits(flowtest::sleepWait), (std::vector<int>{1000, 5000, 5000}));
     EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
 }
 
@@ -254,6 +266,23 @@ TEST_F(ConsoleModes, PathReportsARefusedRecordAsFailure)
     EXPECT_FALSE(result);
 }
 
+TEST_F(ConsoleModes, PathReportsAnAmplifierUnpluggedWhileFlashingAsFailure)
+{
+    plugAmplifier();
+    kxsim::SimulatedBootloader::Faults faults;
+    faults.unplugAtRecord = 2;
+    amp->bootloader().setFaults(faults);
+    // The third record (after the probe, the status query, the update mode and the information read)
+    // is never answered: its wait lasts its whole 3000 ms.
+    passUnansweredWait(7);
+    const juce::File file = writeImageFile(temp.dir, 4 * 256);
+    EXPECT_EQ(runTask([&] { return updateFirmwareFromPath(file.getFullPathName().toStdString()); }),
+              (Lines{portLine, foundLine, "Updating: 25%", "Updating: 50%", "Firmware upgrade failed!"}));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(amp->bootloader().statusChanges(), std::vector<uint8_t>{0});
+    EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
+}
+
 TEST_F(ConsoleModes, BluetoothUpdateSwitchesTheModeAndReportsTheDownload)
 {
     plugAmplifier();
@@ -273,7 +302,9 @@ TEST_F(ConsoleModes, BluetoothUpdateSwitchesTheModeAndReportsTheDownload)
                      "BT update firmware completed!", "Get result code again: 0"}));
     EXPECT_TRUE(result);
     EXPECT_EQ(requestsAfterDiscovery(), std::vector<kxsim::MidiBytes>{setFwStatusMessage(2)});
-    EXPECT_EQ(clock->sleeps(), std::vector<int>{3000});
+    // The probe's wait, the pause for the mode switch, the module's 3 s to get ready, one poll of the
+    // download (complete after 300 ms).
+    EXPECT_EQ(clock->waits(flowtest::sleepWait), (std::vector<int>{1000, 3000, 3000, 500}));
     EXPECT_EQ(kx::DeviceManager::getInstance()->getCurrentDevice(), nullptr);
     EXPECT_EQ(bleEventListener.load(), nullptr);
 }
@@ -317,7 +348,7 @@ TEST_F(ConsoleModes, BluetoothUpdateWithoutTheVendorLibrarySaysSoAndSendsNothing
                     "its firmware is not available"});
     EXPECT_EQ(exitCode, 1);
     EXPECT_TRUE(amp->receivedMessages().empty()) << "not even a discovery probe";
-    EXPECT_TRUE(clock->sleeps().empty());
+    EXPECT_TRUE(clock->waits(flowtest::sleepWait).empty());
 }
 
 namespace
@@ -347,7 +378,8 @@ TEST_P(ConsoleExitCode, IsZeroOnlyWhenEveryStepOfTheTaskSucceeded)
     {
         // Answers go to another reply slot until the pause between the two resets.
         setAmplifierFaults([](kxsim::SimulatedAmplifier::Faults& f) { f.slotOffset = 5; });
-        clock->setOnSleep([this](int) { amp->setFaults({}); });
+        atThePauseBetweenResets([this] { amp->setFaults({}); });
+        passUnansweredWait(2);
     }
     int exitCode = -1;
     runTask(

@@ -81,7 +81,6 @@ protected:
 
     void onFlowSleep(int ms)
     {
-        letAmplifierCatchUp();
         if (ms == 3000)
             unplugAmplifier();
         if (ms != 4000)
@@ -120,10 +119,12 @@ TEST_P(MainControllerOnlyTest, FlashesWithoutTheBluetoothPart)
     EXPECT_EQ(result->kind, 0);
     EXPECT_EQ(result->code, 0);
     EXPECT_EQ(mainComponent->messageToast->label->getText(), "Your firmware is up-to-date.");
+    EXPECT_EQ(mainComponent->messageToast->getTimerInterval(), 4000);
     EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, 1.0);
     EXPECT_TRUE(amp->bootloader().flash() == flashedForm(firmwareImageB()));
     EXPECT_EQ(amp->bootloader().statusChanges(), (std::vector<uint8_t>{0, 1}));
-    EXPECT_EQ(clock->sleeps(), (std::vector<int>{5000, 5000}));
+    // Both status changes restart the amplifier: closed, 5 s, opened again.
+    EXPECT_EQ(clock->waits(flowtest::sleepWait), (std::vector<int>{5000, 5000}));
     EXPECT_EQ(countLinesStartingWith(lines, "Updating: "), 2904);
     EXPECT_EQ(lines.back(), "Updating: 100%");
     EXPECT_FALSE(manager().isPolling());
@@ -132,6 +133,26 @@ TEST_P(MainControllerOnlyTest, FlashesWithoutTheBluetoothPart)
 INSTANTIATE_TEST_SUITE_P(BluetoothRows, MainControllerOnlyTest, ::testing::Values("2.0", "0107 -> "),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          { return std::string(info.index == 0 ? "noArrow" : "arrowWithoutVendorLibrary"); });
+
+TEST_F(FirmwareUpdateFlowTest, AnAmplifierUnpluggedWhileFlashingEndsOnTheFailureScreenWithCode16)
+{
+    showConnectedDevice("VT2026120001", "1.10.9.99 -> 1.11.2.75", "2.0", 22);
+    kxsim::SimulatedBootloader::Faults faults;
+    faults.unplugAtRecord = 6;
+    amp->bootloader().setFaults(faults);
+    // The seventh record (after the status query, the update mode and the information read) is
+    // never answered: its wait lasts its whole 3000 ms.
+    passUnansweredWait(10);
+    UpdateResultAppState* result = runUpdate();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->kind, 2);
+    EXPECT_EQ(result->code, 16);
+    EXPECT_EQ(mainComponent->messageToast->label->getText(), "Firmware updating failed!");
+    EXPECT_EQ(amp->bootloader().acceptedRecords(), 6);
+    EXPECT_EQ(countLinesStartingWith(lines, "Updating: "), 6);
+    EXPECT_EQ(clock->waits(flowtest::sleepWait), std::vector<int>{5000});
+    EXPECT_FALSE(manager().isPolling());
+}
 
 TEST_F(FirmwareUpdateFlowTest, BluetoothOnlyDownloadsAndLeavesTheControllerAlone)
 {
@@ -144,7 +165,9 @@ TEST_F(FirmwareUpdateFlowTest, BluetoothOnlyDownloadsAndLeavesTheControllerAlone
     EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, 0.55);
     EXPECT_EQ(amp->bootloader().statusChanges(), std::vector<uint8_t>{2});
     EXPECT_EQ(amp->bootloader().acceptedRecords(), 0);
-    EXPECT_EQ(clock->sleeps(), std::vector<int>{3000});
+    // The pause for the mode switch, the module's 3 s to get ready, two polls of the download
+    // (complete after 1000 ms).
+    EXPECT_EQ(clock->waits(flowtest::sleepWait), (std::vector<int>{3000, 3000, 500, 500}));
     EXPECT_EQ(manager().getCurrentDevice(), nullptr);
     EXPECT_FALSE(manager().isPolling());
 }
@@ -160,7 +183,10 @@ TEST_F(FirmwareUpdateFlowTest, BothPartsReconnectTheReturningAmplifierAndFlashIt
     EXPECT_EQ(result->code, 0);
     EXPECT_TRUE(amp->bootloader().flash() == flashedForm(firmwareImageA()));
     EXPECT_EQ(amp->bootloader().statusChanges(), (std::vector<uint8_t>{2, 0, 1}));
-    EXPECT_EQ(clock->sleeps(), (std::vector<int>{3000, 4000, 4000, 5000, 5000}));
+    // The Bluetooth part; two checks for the returning amplifier, the second with the probes of the
+    // polling step that sees it and of its callback's rescan; the two restarts.
+    EXPECT_EQ(clock->waits(flowtest::sleepWait),
+              (std::vector<int>{3000, 3000, 500, 500, 4000, 4000, 1000, 1000, 5000, 5000}));
     // Module progress 100 shows 0.40; each check adds 0.01.
     ASSERT_EQ(progressAtSleeps.size(), 2u);
     EXPECT_DOUBLE_EQ(progressAtSleeps[0], 0.40);
@@ -203,6 +229,7 @@ TEST_F(FirmwareUpdateFlowTest, AnAmplifierThatDoesNotReturnEndsWithNoDeviceAfter
     EXPECT_EQ(mainComponent->messageToast->label->getText(), "Firmware updating failed!");
     EXPECT_EQ(sleepsOf(4000), 17);
     // The ticks stop at 0.5.
+    ASSERT_FALSE(progressAtSleeps.empty());
     EXPECT_DOUBLE_EQ(*std::max_element(progressAtSleeps.begin(), progressAtSleeps.end()), 0.5);
     EXPECT_DOUBLE_EQ(mainComponent->progressView->progress, 0.5);
     EXPECT_FALSE(manager().isPolling());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/FlowClock.h"
 #include "app/MainComponent.h"
 #include "app/UpdateResultAppState.h"
 #include "device/DeviceManager.h"
@@ -8,70 +7,22 @@
 #include "device/ble/VendorSeams.h"
 #include "sim/FakeProduction.h"
 #include "sim/SimulatedAmplifier.h"
+#include "sim/TestClock.h"
 #include "support/MessageLoop.h"
 #include "tests/device/VirtualMidiFixture.h"
 #include "tests/device/ble/BLEDownloadFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace flowtest
 {
-// The flows' clock for tests: every sleep is recorded and moves a virtual millisecond counter on at
-// once; a hook may let the simulated amplifier catch up meanwhile, as the real pause would.
-class FakeFlowClock : public FlowClock
-{
-public:
-    uint32_t getMillisecondCounter() override { return now(); }
-    uint32_t getApproximateMillisecondCounter() override { return now(); }
-
-    void sleep(int milliseconds) override
-    {
-        std::function<void(int)> hook;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            sleepLog.push_back(milliseconds);
-            nowMs += static_cast<uint32_t>(milliseconds);
-            hook = onSleep;
-        }
-        if (hook)
-            hook(milliseconds);
-    }
-
-    uint32_t now() const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return nowMs;
-    }
-    std::vector<int> sleeps() const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return sleepLog;
-    }
-    int sleepsOf(int milliseconds) const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return static_cast<int>(std::count(sleepLog.begin(), sleepLog.end(), milliseconds));
-    }
-    void setOnSleep(std::function<void(int)> hook)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        onSleep = std::move(hook);
-    }
-
-private:
-    mutable std::mutex mutex;
-    uint32_t nowMs = 100000;
-    std::vector<int> sleepLog;
-    std::function<void(int)> onSleep;
-};
+constexpr auto sleepWait = kxsim::TestClock::Wait::sleep;
 
 inline std::vector<std::string> splitLines(const std::string& text)
 {
@@ -82,17 +33,17 @@ inline std::vector<std::string> splitLines(const std::string& text)
     return lines;
 }
 
-// One simulated amplifier on the virtual MIDI ports, the fake clock installed, and the vendor
-// library's seams ready for a scripted fake; everything is put back at the end.
+// One simulated amplifier on the virtual MIDI ports, a test clock whose sleeps pass by themselves
+// once the amplifier has dealt with what was sent to it, and the vendor library's seam ready for a
+// scripted fake; everything is put back at the end. A wait for an answer that nothing answers is
+// passed by the test (passUnansweredWait).
 class AmplifierFlowTest : public kxtest::VirtualMidiTest
 {
 protected:
     void SetUp() override
     {
         VirtualMidiTest::SetUp();
-        clock = std::make_shared<FakeFlowClock>();
-        FlowClock::install(clock);
-        clock->setOnSleep([this](int) { letAmplifierCatchUp(); });
+        clock->autoAdvance(kxsim::TestClock::Auto::sleeps, [this] { midi->waitUntilQuiet(); });
     }
 
     void TearDown() override
@@ -102,37 +53,32 @@ protected:
         kx::DeviceManager::getInstance()->setDevicesChangedCallback({});
         kx::DeviceManager::getInstance()->forgetFoundDevices();
         setProductionFactory({});
-        setBLESleepFunction({});
-        FlowClock::install(nullptr);
+        clock->setOnSleep({});
+        for (std::thread& passer : passers)
+            passer.join();
         amp.reset();
         VirtualMidiTest::TearDown();
     }
 
     void plugAmplifier() { amp = std::make_unique<kxsim::SimulatedAmplifier>(*midi, kxtest::makeKey(0x40)); }
 
-    // The amplifier leaves USB; what was sent to its ports so far stays counted.
-    void unplugAmplifier()
-    {
-        const int port = amp->outputPortId();
-        if (port >= 0)
-            sentToEarlierPorts += midi->sentCount(port);
-        amp->unplug();
-    }
+    // The amplifier leaves USB.
+    void unplugAmplifier() { amp->unplug(); }
 
-    // Waits until the amplifier has handled everything sent to it (a restart included), on its
-    // current ports and on those it had before it was last unplugged.
-    void letAmplifierCatchUp()
-    {
-        if (amp == nullptr)
-            return;
-        const int port = amp->outputPortId();
-        amp->waitForHandled(sentToEarlierPorts + (port >= 0 ? midi->sentCount(port) : 0));
-    }
+    // For hooks on the test clock: the simulated parts have dealt with everything sent to them.
+    void letAmplifierCatchUp() { midi->waitUntilQuiet(); }
 
-    // The next vendor object runs this script; the download's sleeps run on its virtual clock.
+    // The next vendor object runs this script on the test clock.
     void scriptVendorLibrary(kxsim::FakeProduction::Script script)
     {
-        fake = bletest::installFakeProduction(std::move(script));
+        fake = bletest::installFakeProduction(std::move(script), clock.get());
+    }
+
+    // Passes the 3000-ms wait for the answer to the amplifier's message-th message (from 1; the
+    // discovery probe included), which it leaves unanswered; joined at the end of the test.
+    void passUnansweredWait(size_t message)
+    {
+        passers.push_back(kxsim::passUnansweredWait(*clock, *amp, message));
     }
 
     void setAmplifierFaults(void (*change)(kxsim::SimulatedAmplifier::Faults&))
@@ -142,11 +88,11 @@ protected:
         amp->setFaults(faults);
     }
 
-    std::shared_ptr<FakeFlowClock> clock;
+    kxsim::ScopedTestClock clock;
+    std::vector<std::thread> passers;
     std::unique_ptr<kxsim::SimulatedAmplifier> amp;
     kxsim::FakeProduction* fake = nullptr;
     bletest::ScopedTempDir temp;
-    size_t sentToEarlierPorts = 0;
 };
 // A flow state in a main component, with the amplifier plugged in and connected. The initial
 // screen's polling is stopped at once (it would see the amplifier and start connecting). While a flow

@@ -25,7 +25,7 @@ kx::DeviceManager& manager()
     return *kx::DeviceManager::getInstance();
 }
 
-// How one scripted command behaves: whether it starts, how long it runs on the flow clock (-1: until
+// How one scripted command behaves: whether it starts, how long it runs on the test clock (-1: until
 // killed) and what it prints. A command that runs with administrator rights may outlive a kill by
 // the updater.
 struct FakeCommand
@@ -41,7 +41,7 @@ struct FakeCommand
 class FakePythonHost : public PythonInstallHost
 {
 public:
-    explicit FakePythonHost(flowtest::FakeFlowClock& clockToUse) : clock(clockToUse) {}
+    explicit FakePythonHost(kxsim::TestClock& clockToUse) : clock(clockToUse) {}
 
     bool isFile(const juce::String& path) override { return files.contains(path); }
     juce::File getExecutableFile() override { return juce::File("/Applications/Vorra Temo Updater.app"); }
@@ -90,7 +90,7 @@ public:
         return readWhileRunningCount;
     }
 
-    flowtest::FakeFlowClock& clock;
+    kxsim::TestClock& clock;
     juce::StringArray files;
     FakeCommand link;
     FakeCommand version;
@@ -114,14 +114,13 @@ public:
         command = host.commandFor(arguments);
         running = command.startable;
         killed = false;
-        startedAt = host.clock.now();
+        startedAt = host.clock.nowMs();
         return command.startable;
     }
     bool isRunning() override
     {
         return running && (!killed || command.survivesKill) &&
-               (command.runsForMs < 0 ||
-                host.clock.now() - startedAt < static_cast<uint32_t>(command.runsForMs));
+               (command.runsForMs < 0 || host.clock.nowMs() - startedAt < command.runsForMs);
     }
     juce::String readAllProcessOutput() override
     {
@@ -141,7 +140,7 @@ private:
     FakeCommand command;
     bool running = false;
     bool killed = false;
-    uint32_t startedAt = 0;
+    int64_t startedAt = 0;
 };
 
 std::unique_ptr<HostProcess> FakePythonHost::createProcess()
@@ -158,7 +157,7 @@ const juce::StringArray installerCommand{
     "do shell script \"sudo installer -pkg '/Applications/Vorra Temo Updater.app/Contents/Resources/"
     "python-2.7.18.pkg' -target /\" with administrator privileges"};
 
-// The installation flow in a main component, on the fake host and the flow clock. The amplifier is
+// The installation flow in a main component, on the fake host and the test clock. The amplifier is
 // connected at the start unless a test unplugs it; it may come back at one of the 4000-ms checks.
 class PythonInstallFlowTest : public flowtest::MainComponentFlowTest
 {
@@ -253,7 +252,7 @@ TEST_F(PythonInstallFlowTest, APython27InterpreterIsLinkedAndNoInstallerRuns)
     expectHandedOverToTheUpdate(runInstallation());
     EXPECT_EQ(host->started(), (Commands{linkCommand, versionCommand}));
     EXPECT_EQ(lines, Lines{"Python symbolic link created"});
-    // The link's end was awaited on the flow clock, and the amplifier was there already.
+    // The link's end was awaited on the test clock, and the amplifier was there already.
     EXPECT_EQ(sleepsOf(10), 50);
     EXPECT_EQ(sleepsOf(4000), 0);
     EXPECT_FALSE(manager().isPolling());
@@ -284,16 +283,18 @@ TEST_F(PythonInstallFlowTest, FailedLinkAndVersionStepsFallThroughToTheInstaller
         Commands commands;
         Lines lines;
         int kills;
+        int processChecks; // of 10 ms each
     };
     const juce::StringArray both{"/usr/bin/python", "/usr/local/bin/python"};
     const Case cases[] = {
-        {"no system interpreter", {}, true, {}, {installerCommand}, {"Install python successfully"}, 0},
+        {"no system interpreter", {}, true, {}, {installerCommand}, {"Install python successfully"}, 0, 0},
         {"link does not start",
          {"/usr/bin/python"},
          false,
          {},
          {linkCommand, installerCommand},
          {"Create symbolic link failed!", "Install python successfully"},
+         0,
          0},
         {"version check does not start",
          both,
@@ -301,14 +302,17 @@ TEST_F(PythonInstallFlowTest, FailedLinkAndVersionStepsFallThroughToTheInstaller
          {false, 0, "Python 2.7.18"},
          {linkCommand, versionCommand, installerCommand},
          {"Check python version failed!", "Install python successfully"},
+         0,
          0},
+        // Given its 30 s, then stopped.
         {"version check never ends",
          both,
          true,
          {true, -1, "Python 2.7.18"},
          {linkCommand, versionCommand, installerCommand},
          {"Install python successfully"},
-         1},
+         1,
+         3000},
     };
     for (const Case& c : cases)
     {
@@ -319,10 +323,12 @@ TEST_F(PythonInstallFlowTest, FailedLinkAndVersionStepsFallThroughToTheInstaller
         host->link.startable = c.linkStarts;
         host->version = c.version;
         host->installer = {true, 1000, "The install was successful."};
+        const int checksBefore = sleepsOf(10);
         expectHandedOverToTheUpdate(runInstallation());
         EXPECT_EQ(host->started(), c.commands);
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(host->kills(), c.kills);
+        EXPECT_EQ(sleepsOf(10) - checksBefore, c.processChecks);
         mainComponent->setState(std::make_unique<UpdateResultAppState>(0, 0));
     }
 }
@@ -360,6 +366,7 @@ TEST_F(PythonInstallFlowTest, AnInstallerThatNeverEndsIsStoppedAfterSeventyFiveT
     expectFailure(runInstallation(), -11);
     EXPECT_EQ(sleepsOf(2000), 76);
     EXPECT_EQ(host->kills(), 1);
+    ASSERT_FALSE(progressAtSleeps.empty());
     EXPECT_DOUBLE_EQ(*std::max_element(progressAtSleeps.begin(), progressAtSleeps.end()), 0.99);
 }
 
@@ -376,6 +383,8 @@ TEST_F(PythonInstallFlowTest, AnInstallerThatOutlivesItsKillIsNotReadAndTimesOut
     host->installer = {true, -1, "The install was successful.", true};
     expectFailure(runInstallation(), -11);
     EXPECT_EQ(host->kills(), 1);
+    // Given 5 s to end after the kill.
+    EXPECT_EQ(sleepsOf(10), 500);
     EXPECT_EQ(host->readsWhileRunning(), 0) << "the read would have waited for the installer's end";
     EXPECT_EQ(lines, Lines{"Install python failed"});
 }
@@ -431,6 +440,7 @@ TEST_F(PythonInstallFlowTest, AnAmplifierThatStaysAwayTimesOutWithinTheFlowsSixt
         host->installer = {true, c.installerMs, "successful"};
         expectFailure(runInstallation(), -15);
         EXPECT_EQ(sleepsOf(4000) - before, c.checks);
+        ASSERT_FALSE(progressAtSleeps.empty());
         EXPECT_LE(*std::max_element(progressAtSleeps.begin(), progressAtSleeps.end()), 0.99);
         mainComponent->setState(std::make_unique<UpdateResultAppState>(0, 0));
     }

@@ -118,7 +118,7 @@ protected:
         setStandInFirmwareEnabled(c.standIns);
         if (c.vendorLibrary)
             bletest::installFakeProductions(
-                {0, u"0108", {FakeProduction::status(1), FakeProduction::completion(0, 1000)}});
+                {0, u"0108", {FakeProduction::status(1), FakeProduction::completion(0, 1000)}}, clock.get());
         testing::internal::CaptureStdout();
         main = std::make_unique<MainComponent>();
         EXPECT_TRUE(kxtest::pumpUntil([this] { return currentStateIs<InitialAppState>(); }));

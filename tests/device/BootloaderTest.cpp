@@ -3,13 +3,13 @@
 
 #include "sim/BootloaderMessages.h"
 #include "sim/ScriptedDevice.h"
+#include "sim/TestClock.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
-#include <thread>
+#include <future>
 
 using kxtest::Bytes;
 using kxtest::ScriptedDevice;
@@ -44,8 +44,13 @@ Bytes infoBytes(const FirmwareInfo& info)
     return bytes;
 }
 
+constexpr auto answerWait = kxsim::TestClock::Wait::answer;
+constexpr auto farBeyond = std::chrono::seconds(20);
+
+// Every exchange waits on the test clock: none spends its waits in wall time.
 struct Exchange
 {
+    kxsim::ScopedTestClock clock;
     ScriptedDevice device;
     MessageBuffer sendBuffer{};
     MessageBuffer replyBuffer{};
@@ -124,9 +129,8 @@ TEST(GetFwStatus, FailsAtOnceWhenTheRequestCannotBeSent)
     x.device.failSend(1);
     x.device.on("GetFwStatus", {kxtest::retFwStatus(1)});
     uint8_t status = 0;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(getFwStatus(&x.device, x.slot, x.sendBuffer, x.replyBuffer, status));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(x.clock->waits(answerWait).empty());
 }
 
 TEST(GetFwStatus, FailsWhenNoStatusArrivesWithinThreeSeconds)
@@ -134,11 +138,12 @@ TEST(GetFwStatus, FailsWhenNoStatusArrivesWithinThreeSeconds)
     Exchange x;
     x.device.on("GetFwStatus", {kxtest::rawMessage("RetFwStatus")});
     uint8_t status = 0;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(getFwStatus(&x.device, x.slot, x.sendBuffer, x.replyBuffer, status));
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(answerTimeoutMs - 50));
-    EXPECT_LT(waited, std::chrono::milliseconds(answerTimeoutMs + 2000));
+    auto read = std::async(std::launch::async, [&]
+                           { return getFwStatus(&x.device, x.slot, x.sendBuffer, x.replyBuffer, status); });
+    // The short status is skipped; the wait that follows is the whole 3000 ms.
+    EXPECT_TRUE(x.clock->passWait(answerWait, 3000));
+    ASSERT_EQ(read.wait_for(farBeyond), std::future_status::ready);
+    EXPECT_FALSE(read.get());
 }
 
 // The answer to a read that gave up may still come; the next read must wait for the answer to its own
@@ -147,7 +152,11 @@ TEST(GetFwStatus, AnAnswerThatComesAfterItsWaitGaveUpIsNotTakenByTheNextRead)
 {
     Exchange x;
     uint8_t status = 0xAA;
-    EXPECT_FALSE(getFwStatus(&x.device, x.slot, x.sendBuffer, x.replyBuffer, status));
+    auto read = std::async(std::launch::async, [&]
+                           { return getFwStatus(&x.device, x.slot, x.sendBuffer, x.replyBuffer, status); });
+    EXPECT_TRUE(x.clock->passWait(answerWait, 3000));
+    ASSERT_EQ(read.wait_for(farBeyond), std::future_status::ready);
+    EXPECT_FALSE(read.get());
     x.device.feed(kxtest::retFwStatus(1));
 
     x.device.on("GetFwStatus", {kxtest::retFwStatus(0)});
@@ -167,58 +176,45 @@ TEST(GetFwInfo, ARecordLeftFromAnEarlierReadIsNotTakenForTheAnswer)
     EXPECT_EQ(infoBytes(info), infoBytes(sampleInfo()));
 }
 
-// Each unrelated message starts a new wait, but a device that never stops sending them cannot hold an
-// exchange for ever. The waits are shortened through the wait's own time-out.
+// Each unrelated message starts a new wait of 3000 ms, but a device that never stops sending them
+// cannot hold an exchange for more than ten waits' worth of time: 30 s.
 TEST(ReceiveAnswer, UnrelatedMessagesRestartTheWaitOnlyUpToItsOverallBound)
 {
-    constexpr int32_t waitMs = 300;
-    constexpr auto bound = std::chrono::milliseconds(waitMs * answerWaitLimit);
-    struct Case
+    constexpr int waitMs = 3000;
+    constexpr int boundMs = 30000;
+    constexpr int chatterEveryMs = 2000;
+    for (const bool answerAfterChatter : {true, false})
     {
-        const char* what;
-        std::chrono::milliseconds chatter;
-        bool answerAfterChatter;
-    };
-    const Case cases[] = {
-        {"answer after more than two waits of other messages", std::chrono::milliseconds(700), true},
-        // Stops on its own well after the bound, so a missing bound fails instead of hanging.
-        {"other messages that go on past the bound", bound + std::chrono::seconds(7), false},
-    };
-    for (const auto& c : cases)
-    {
+        SCOPED_TRACE(answerAfterChatter ? "answer after chatter" : "chatter past the bound");
         Exchange x;
-        std::atomic<bool> stop{false};
-        std::thread amplifier(
-            [&]
-            {
-                const auto end = std::chrono::steady_clock::now() + c.chatter;
-                while (!stop && std::chrono::steady_clock::now() < end)
-                {
-                    x.device.feed(kxtest::retFwInfo(sampleInfo()));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-                if (c.answerAfterChatter)
-                    x.device.feed(kxtest::retFwStatus(1));
-            });
-
-        const auto start = std::chrono::steady_clock::now();
-        const int32_t len =
-            receiveAnswer(x.device, x.slot, x.replyBuffer, "RetFwStatus", retFwStatusMinLength, waitMs);
-        const auto waited = std::chrono::steady_clock::now() - start;
-        stop = true;
-        amplifier.join();
-
-        if (c.answerAfterChatter)
+        auto received = std::async(
+            std::launch::async, [&]
+            { return receiveAnswer(x.device, x.slot, x.replyBuffer, "RetFwStatus", retFwStatusMinLength); });
+        int waited = 0;
+        size_t wait = 1;
+        for (; waited + chatterEveryMs < boundMs; ++wait)
         {
-            EXPECT_EQ(len, retFwStatusMinLength) << c.what;
-            EXPECT_EQ(x.replyBuffer[retFwStatusValueIndex], 1) << c.what;
+            // Each wait is a whole one, or what is left of the bound.
+            ASSERT_EQ(x.clock->leftOfWait(answerWait, wait), waitMs);
+            x.clock->advance(chatterEveryMs);
+            waited += chatterEveryMs;
+            x.device.feed(kxtest::retFwInfo(sampleInfo()));
+        }
+        ASSERT_EQ(x.clock->leftOfWait(answerWait, wait), boundMs - waited);
+        if (answerAfterChatter)
+            x.device.feed(kxtest::retFwStatus(1));
+        else
+            EXPECT_TRUE(x.clock->passWait(answerWait, boundMs - waited));
+        ASSERT_EQ(received.wait_for(farBeyond), std::future_status::ready);
+        const int32_t len = received.get();
+        if (answerAfterChatter)
+        {
+            EXPECT_EQ(len, retFwStatusMinLength);
+            EXPECT_EQ(x.replyBuffer[retFwStatusValueIndex], 1);
         }
         else
-        {
-            EXPECT_LE(len, 0) << c.what;
-            EXPECT_GE(waited, bound - std::chrono::milliseconds(50)) << c.what;
-            EXPECT_LT(waited, bound + std::chrono::seconds(4)) << c.what;
-        }
+            EXPECT_LE(len, 0);
+        EXPECT_EQ(x.clock->waits(answerWait).size(), wait);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "sim/BootloaderMessages.h"
 #include "sim/RecordingDevice.h"
 #include "sim/ScriptedDevice.h"
+#include "sim/TestClock.h"
 #include "support/CaseName.h"
 #include "tests/device/FrameTestSupport.h"
 
@@ -65,16 +66,23 @@ class RequestHelperAnswer : public ::testing::TestWithParam<AnswerCase>
 
 TEST_P(RequestHelperAnswer, IsJudgedByItsCommandAndSubCommandBytes)
 {
+    // The double answers from within the send: a wait that begins has nothing to come, and passes on
+    // the test clock.
+    kxsim::ScopedTestClock clock;
+    clock->autoAdvance(kxsim::TestClock::Auto::allWaits);
     RecordingDevice device;
     GetParam().answer(device);
     const int32_t slot = device.allocateSlot();
-    const kx::RequestOperation op{0x15, shortTimeoutMs};
+    const kx::RequestOperation op{0x15};
     kxmsgpack::CString request;
     kxmsgpack::setStringField(request.value.length, request.value.text, std::string("amp"));
     kxmsgpack::CBool response;
     const int32_t result = GetParam().get ? op.sendGetRequest(&device, slot, request, response)
                                           : op.sendSetRequest(&device, slot, request);
     EXPECT_EQ(result, GetParam().expected);
+    const bool unanswered = GetParam().expected == kx::code(SessionError::NoReply);
+    EXPECT_EQ(clock->waits(kxsim::TestClock::Wait::answer),
+              unanswered ? std::vector<int>{3000} : std::vector<int>{});
     ASSERT_EQ(device.sentMessages().size(), 1u);
     const Bytes sent = device.sentMessages()[0];
     EXPECT_EQ(sent[4], GetParam().get ? 0x02 : 0x01);

@@ -1,5 +1,6 @@
 #include "device/DeviceManager.h"
 #include "device/KXUsbMidiTz.h"
+#include "sim/TestClock.h"
 #include "support/MessageLoop.h"
 #include "tests/device/VirtualMidiFixture.h"
 
@@ -13,7 +14,8 @@ using kxtest::makeKey;
 
 namespace
 {
-// A manager of its own per test: the singleton would carry its caches from test to test.
+// A manager of its own per test: the singleton would carry its caches from test to test. The probe
+// waits pass on the test clock once the amplifiers have answered.
 class DeviceManagerTest : public kxtest::VirtualMidiTest
 {
 protected:
@@ -22,6 +24,7 @@ protected:
         VirtualMidiTest::SetUp();
         midi->addInput("USB Keyboard");
         decoyOut = midi->addOutput("USB Keyboard");
+        clock->autoAdvance(kxsim::TestClock::Auto::sleeps, [this] { midi->waitUntilQuiet(); });
     }
 
     void countCallbacks()
@@ -39,6 +42,7 @@ protected:
         return static_cast<int>(amp.receivedMessages().size());
     }
 
+    kxsim::ScopedTestClock clock;
     int decoyOut = 0;
     int callbacks = 0;
     kx::DeviceManager manager;
@@ -145,15 +149,16 @@ TEST_F(DeviceManagerTest, anAmplifierBackOnTheSamePortsIsReportedOnceTheRecordIs
     EXPECT_EQ(callbacks, 2) << "nothing found, nothing recorded: no change";
 }
 
-TEST_F(DeviceManagerTest, pollingTicksOnTheMessageLoopEvery2000Ms)
+// The steps themselves are driven through pollNow above.
+TEST_F(DeviceManagerTest, pollingRunsOnATimerEvery2000Ms)
 {
-    countCallbacks();
-    SimulatedAmplifier amp(*midi, makeKey(0x30));
+    EXPECT_EQ(manager.getPollingIntervalMs(), 0);
     manager.startPolling();
     EXPECT_TRUE(manager.isPolling());
-    EXPECT_TRUE(kxtest::pumpUntil([&] { return callbacks == 1; }, 6000));
+    EXPECT_EQ(manager.getPollingIntervalMs(), 2000);
     manager.stopPolling();
     EXPECT_FALSE(manager.isPolling());
+    EXPECT_EQ(manager.getPollingIntervalMs(), 0);
 }
 
 TEST_F(DeviceManagerTest, aWorkerRescansAndConnectsTheFirstAmplifierFound)

@@ -1,5 +1,6 @@
 #include "device/DeviceScan.h"
 #include "device/SysExFrame.h"
+#include "sim/TestClock.h"
 #include "support/CaseName.h"
 #include "support/MessageLoop.h"
 #include "tests/device/VirtualMidiFixture.h"
@@ -8,25 +9,15 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <vector>
 
 using kxsim::SimulatedAmplifier;
 using kxtest::makeKey;
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-long long millisSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-long long timedScan()
-{
-    const auto start = Clock::now();
-    scanForDevices("Vorra");
-    return millisSince(start);
-}
+constexpr auto sleeps = kxsim::TestClock::Wait::sleep;
 
 // Runs fn on a worker while this (the message) thread keeps pumping.
 template <typename Fn>
@@ -38,6 +29,7 @@ auto onWorker(Fn fn)
     return result.get();
 }
 
+// The probe waits pass on the test clock once the amplifiers have answered what reached them.
 class DeviceScanTest : public kxtest::VirtualMidiTest
 {
 protected:
@@ -46,10 +38,20 @@ protected:
         VirtualMidiTest::SetUp();
         decoyOut = midi->addOutput("Microsoft GS Wavetable Synth");
         decoyIn = midi->addInput("USB Keyboard");
+        clock->autoAdvance(kxsim::TestClock::Auto::sleeps, [this] { midi->waitUntilQuiet(); });
+    }
+
+    // The scan, and the time it took on the clock.
+    int64_t timedScan()
+    {
+        const int64_t start = clock->nowMs();
+        scanForDevices("Vorra");
+        return clock->nowMs() - start;
     }
 
     int decoyOut = 0;
     int decoyIn = 0;
+    kxsim::ScopedTestClock clock;
 };
 } // namespace
 
@@ -71,7 +73,8 @@ TEST_F(DeviceScanTest, withoutAMatchingOutputNoProbeIsSentAndTheScanDoesNotWait)
 {
     const int ampLookalikeIn = midi->addInput("vorra temo");
     midi->addOutput("VORRA TEMO");
-    EXPECT_LT(timedScan(), 500);
+    EXPECT_EQ(timedScan(), 0);
+    EXPECT_TRUE(clock->waits(sleeps).empty());
     EXPECT_EQ(midi->sentCount(decoyOut), 0u);
     EXPECT_EQ(midi->successfulOpenCount(ampLookalikeIn), 0);
     EXPECT_TRUE(copyDeviceEntries().empty());
@@ -81,7 +84,8 @@ TEST_F(DeviceScanTest, anOutputThatFailsToOpenIsSkippedWithoutAWait)
 {
     SimulatedAmplifier amp(*midi, makeKey(0x20));
     midi->setOpenFails(amp.outputPortId(), true);
-    EXPECT_LT(timedScan(), 500);
+    EXPECT_EQ(timedScan(), 0);
+    EXPECT_TRUE(clock->waits(sleeps).empty());
     EXPECT_TRUE(copyDeviceEntries().empty());
 }
 
@@ -97,9 +101,8 @@ TEST_P(ScanOpensTest, anAmplifierAmongDecoysIsFoundOnItsPortsAndNoPortStaysOpen)
 {
     midi->setExclusiveOpens(GetParam());
     SimulatedAmplifier amp(*midi, makeKey(0x30));
-    const long long elapsed = timedScan();
-
-    EXPECT_GE(elapsed, 1000);
+    EXPECT_EQ(timedScan(), 1000);
+    EXPECT_EQ(clock->waits(sleeps), std::vector<int>{1000});
     EXPECT_EQ(amp.receivedMessages(),
               std::vector<kxsim::MidiBytes>({{0xF0, 0x01, 0x00, 0x00, 0x02, 0x12, 0xF7}}));
     const auto entries = copyDeviceEntries();
@@ -123,10 +126,8 @@ TEST_F(DeviceScanTest, twoOutputsTakeTwoWaitsAndEachAnswerGetsTheOutputProbedLas
     delayed.answerDelayMs = 1200;
     late.setFaults(delayed);
 
-    const long long elapsed = timedScan();
-
-    EXPECT_GE(elapsed, 2000);
-    EXPECT_LT(elapsed, 3000);
+    EXPECT_EQ(timedScan(), 2000);
+    EXPECT_EQ(clock->waits(sleeps), (std::vector<int>{1000, 1000}));
     const auto entries = copyDeviceEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].key, prompt.getKey());
@@ -147,7 +148,7 @@ struct IgnoredAnswer
     size_t entries;
 };
 
-// Each case waits out a real probe; the answer rules themselves are checked on the handler below.
+// Each case runs a whole scan; the answer rules themselves are checked on the handler below.
 const IgnoredAnswer answerCases[] = {
     {"pastTheProbeWait", [](auto& f) { f.answerDelayMs = 1300; }, 0},
     {"subCommand11", [](auto& f) { f.answerSubCommand = 0x11; }, 0},
@@ -215,7 +216,8 @@ TEST_P(ScanCheckTest, anAmplifierWhosePortsNoLongerOpenIsDroppedByTheCheck)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].key, kept.getKey());
     EXPECT_EQ(midi->successfulOpenCount(portToBreak), 1) << "opened by the scan only";
-    EXPECT_EQ(midi->openHandleCount(dropped.inputPortId()) + midi->openHandleCount(dropped.outputPortId()), 0);
+    EXPECT_EQ(midi->openHandleCount(dropped.inputPortId()) + midi->openHandleCount(dropped.outputPortId()),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Check, ScanCheckTest, ::testing::Values(false, true),
@@ -224,18 +226,22 @@ INSTANTIATE_TEST_SUITE_P(Check, ScanCheckTest, ::testing::Values(false, true),
 TEST_F(DeviceScanTest, aScanFromAWorkerWaitsForOneInProgress)
 {
     SimulatedAmplifier amp(*midi, makeKey(0x80));
-    const auto start = Clock::now();
+    std::mutex startsMutex;
+    std::vector<int64_t> probeWaitStarts;
+    clock->setOnSleep(
+        [&](int)
+        {
+            std::lock_guard<std::mutex> lock(startsMutex);
+            probeWaitStarts.push_back(clock->nowMs());
+        });
+    const int64_t start = clock->nowMs();
     auto first = std::async(std::launch::async, [] { scanForDevices("Vorra"); });
     ASSERT_TRUE(kxtest::pumpUntil([&] { return amp.receivedMessages().size() == 1; }));
-    const long long secondEnded = onWorker(
-        [&]
-        {
-            scanForDevices("Vorra");
-            return millisSince(start);
-        });
+    onWorker([] { scanForDevices("Vorra"); });
     first.get();
 
-    EXPECT_GE(secondEnded, 2000);
+    // The second probe went out when the first scan's wait was over.
+    EXPECT_EQ(probeWaitStarts, (std::vector<int64_t>{start, start + 1000}));
     EXPECT_EQ(amp.receivedMessages().size(), 2u);
     EXPECT_EQ(copyDeviceEntries().size(), 1u);
 }

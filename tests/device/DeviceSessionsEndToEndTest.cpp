@@ -4,6 +4,7 @@
 #include "device/PresetSessions.h"
 #include "device/PresetTransferSessions.h"
 #include "device/TextSessions.h"
+#include "sim/TestClock.h"
 #include "tests/device/VirtualMidiFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,21 +12,25 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 using kxsim::MidiBytes;
 using kxsim::SimulatedAmplifier;
 
 namespace
 {
-// Long enough for the amplifier's thread to answer on a loaded machine, short enough for silence.
-constexpr int32_t silenceTimeoutMs = 300;
+constexpr auto answerWait = kxsim::TestClock::Wait::answer;
 
+// The waits run on the test clock; one that nothing answers passes once the amplifier has dealt with
+// everything sent to it, however long its thread took.
 class DeviceSessionsEndToEnd : public kxtest::VirtualMidiTest
 {
 protected:
     void SetUp() override
     {
         VirtualMidiTest::SetUp();
+        clock->autoAdvance(kxsim::TestClock::Auto::allWaits, [this] { midi->waitUntilQuiet(); });
         amp = std::make_unique<SimulatedAmplifier>(*midi, kxtest::makeKey(0x30));
         kxtest::setRegistry({entryFor(*amp)});
         device = std::make_unique<KXUsbMidiTz>(amp->getKey());
@@ -63,6 +68,7 @@ protected:
         return session->response.value;
     }
 
+    kxsim::ScopedTestClock clock;
     std::unique_ptr<SimulatedAmplifier> amp;
     std::unique_ptr<KXUsbMidiTz> device;
 };
@@ -115,9 +121,9 @@ TEST_F(DeviceSessionsEndToEnd, AnswersThatNeverReachTheSlotEndInAReadingTimeout)
     for (size_t i = 0; i < faults.size(); ++i)
     {
         setFaults(faults[i]);
-        EXPECT_EQ(readText<kx::DeviceNameSession>(silenceTimeoutMs), "threw: Device reading timeout")
-            << "fault " << i;
+        EXPECT_EQ(readText<kx::DeviceNameSession>(), "threw: Device reading timeout") << "fault " << i;
     }
+    EXPECT_EQ(clock->waits(answerWait), (std::vector<int>{3000, 3000, 3000}));
 }
 
 TEST_F(DeviceSessionsEndToEnd, FactoryResetsOfBothTargetsAreAcknowledged)
@@ -135,7 +141,6 @@ TEST_F(DeviceSessionsEndToEnd, AFactoryResetFailsWithNoReplyOnSilenceAndWrongCom
 {
     setFaults([](SimulatedAmplifier::Faults& f) { f.silent = true; });
     FactoryResetSession silent(FactoryResetSession::mainController);
-    silent.replyTimeoutMs = silenceTimeoutMs;
     EXPECT_FALSE(silent.run(device.get()));
     EXPECT_EQ(silent.error, static_cast<int32_t>(SessionError::NoReply));
 
@@ -165,7 +170,6 @@ TEST_F(DeviceSessionsEndToEnd, APresetSentInChunksComesBackWhole)
     EXPECT_EQ(read.presetBytes, preset);
 
     ReadPresetSession unknown(5, 6);
-    unknown.replyTimeoutMs = silenceTimeoutMs;
     EXPECT_FALSE(unknown.run(device.get()));
     EXPECT_EQ(unknown.error, static_cast<int32_t>(SessionError::NoReply));
 }
@@ -176,4 +180,47 @@ TEST_F(DeviceSessionsEndToEnd, APresetSwitchArrivesAsAProgramChange)
     EXPECT_TRUE(session.run(device.get()));
     ASSERT_TRUE(amp->waitForHandled(1));
     EXPECT_EQ(amp->receivedMessages().back(), (MidiBytes{0xc0, 0x0d}));
+}
+
+// An answer that comes after its session gave up finds its slot released and is dropped: the session
+// that gets that slot next reads its own answer.
+TEST_F(DeviceSessionsEndToEnd, ANameThatComesAfterItsSessionGaveUpReachesNoLaterSession)
+{
+    clock->stopAutoAdvance();
+    amp->setIdentity("Late Name", "unused");
+    setFaults([](SimulatedAmplifier::Faults& f) { f.answerDelayMs = 3500; });
+    // The answer is on its way from the moment the amplifier has the request.
+    std::thread passer = kxsim::passUnansweredWait(*clock, *amp, 1);
+    EXPECT_EQ(readText<kx::DeviceNameSession>(), "threw: Device reading timeout");
+    passer.join();
+    clock->advance(500);
+    ASSERT_TRUE(midi->waitUntilQuiet());
+    ASSERT_EQ(amp->sentAnswers().size(), 1u);
+
+    // Slots are handed out round the table: take the others once so that the next session gets slot 1.
+    std::vector<int32_t> others;
+    for (int i = 2; i < KXDevice::slotCount; ++i)
+        others.push_back(device->allocateSlot());
+    for (const int32_t slot : others)
+        device->releaseSlot(static_cast<uint32_t>(slot));
+    setFaults([](SimulatedAmplifier::Faults&) {});
+    amp->setIdentity("On Time", "unused");
+    EXPECT_EQ(readText<kx::DeviceNameSession>(), "On Time");
+    const auto received = amp->receivedMessages();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0][2], received[1][2]) << "both on the same slot";
+}
+
+// The cut keeps the frame valid: only the preset chunk inside it is short of its own length.
+TEST_F(DeviceSessionsEndToEnd, APresetChunkCutShortOfItsLengthFailsTheRead)
+{
+    const std::vector<uint8_t> preset(100, 0x21);
+    SendPresetSession send(1, 2, preset, 255, 1);
+    ASSERT_TRUE(send.run(device.get())) << send.error;
+
+    setFaults([](SimulatedAmplifier::Faults& f) { f.answerPayloadLimit = 50; });
+    ReadPresetSession read(1, 2);
+    EXPECT_FALSE(read.run(device.get()));
+    EXPECT_EQ(read.error, static_cast<int32_t>(SessionError::ReplySizeMismatch));
+    EXPECT_TRUE(read.presetBytes.empty());
 }

@@ -4,12 +4,12 @@
 #include "device/SysExFrame.h"
 
 #include "sim/RecordingDevice.h"
+#include "sim/TestClock.h"
 #include "support/CaseName.h"
 #include "tests/device/FrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -135,12 +135,13 @@ TEST(SerialNumberSession, AcceptsAnAnswerOfAnyCommandAndKeepsThePayloadBytesUnch
 
 TEST(DeviceNameSession, SilenceThrowsReadingTimeoutAfterTheReplyTimeoutAndFreesTheSlot)
 {
+    // Nothing can answer: the wait passes on the test clock once it has begun.
+    kxsim::ScopedTestClock clock;
+    clock->autoAdvance(kxsim::TestClock::Auto::allWaits);
     RecordingDevice device;
     auto session = std::make_shared<kx::DeviceNameSession>();
-    session->replyTimeoutMs = shortTimeoutMs;
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(runExpectingThrow(*session, device), "Device reading timeout");
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(shortTimeoutMs));
+    EXPECT_EQ(clock->waits(kxsim::TestClock::Wait::answer), std::vector<int>{3000});
     EXPECT_EQ(countFreeSlots(device), allButDefaultSlot);
     EXPECT_EQ(session->response.value, "");
 }

@@ -4,6 +4,7 @@
 #include "device/KXUsbMidiTz.h"
 #include "device/SysExFrame.h"
 #include "sim/BootloaderMessages.h"
+#include "sim/TestClock.h"
 #include "support/CaseName.h"
 #include "tests/device/VirtualMidiFixture.h"
 
@@ -69,7 +70,8 @@ MidiBytes recordBytes(const FirmwareInfo& info)
     return bytes;
 }
 
-// Flashing through the simulated amplifier over the virtual MIDI ports, with zero answer latency.
+// Flashing through the simulated amplifier over the virtual MIDI ports, with zero answer latency. The
+// waits for answers run on the test clock; a wait that nothing answers is passed by the test.
 class FirmwareFlashEndToEnd : public kxtest::VirtualMidiTest
 {
 protected:
@@ -128,6 +130,16 @@ protected:
         return flashed;
     }
 
+    // Flashes while the test passes the 3000-ms wait for the answer to the amplifier's message-th
+    // message (from 1), which it leaves unanswered.
+    bool flashPassingUnansweredWait(const MidiBytes& image, size_t message)
+    {
+        std::thread passer = kxsim::passUnansweredWait(*clock, *amp, message);
+        const bool flashed = flash(image);
+        passer.join();
+        return flashed;
+    }
+
     static MidiBytes smallImage()
     {
         MidiBytes image(10 * 256 + 17);
@@ -136,6 +148,7 @@ protected:
         return image;
     }
 
+    kxsim::ScopedTestClock clock;
     std::unique_ptr<kxsim::SimulatedAmplifier> amp;
     std::unique_ptr<FailingSendDevice> device;
     FirmwareUpdateSession session;
@@ -358,18 +371,20 @@ TEST_F(FirmwareFlashEndToEnd, TheInformationRecordSurvivesAMissingF7AndAShortAns
     EXPECT_EQ(recordBytes(shortRead.info), expected);
 }
 
-// The waits below last the full 3000 ms of an unanswered bootloader message.
+// Below, a bootloader message goes unanswered: its wait lasts its whole 3000 ms. The messages, from
+// 1: the status query, the update mode, the information read, then the records.
 TEST_F(FirmwareFlashEndToEnd, ARestartedAmplifierThatIsNotReopenedAnswersNothing)
 {
     session.beforeUpdateCallback = nullptr;
-    EXPECT_FALSE(flash(smallImage()));
+    EXPECT_FALSE(flashPassingUnansweredWait(smallImage(), 3));
     EXPECT_EQ(session.error, 14);
 }
 
-// An amplifier that stops answering one message; each case waits the full 3000 ms once.
+// An amplifier that stops answering one message.
 struct Unanswered : kxtest::NamedCase
 {
     void (*change)(SimulatedBootloader::Faults&);
+    size_t unansweredMessage;
     int error;
     int acceptedRecords;
     std::vector<uint8_t> statusChanges;
@@ -382,7 +397,7 @@ class UnansweredDuringFlash : public FirmwareFlashEndToEnd, public ::testing::Wi
 TEST_P(UnansweredDuringFlash, EndsWithTheCodeOfItsStep)
 {
     setBootloaderFaults(GetParam().change);
-    EXPECT_FALSE(flash(smallImage()));
+    EXPECT_FALSE(flashPassingUnansweredWait(smallImage(), GetParam().unansweredMessage));
     EXPECT_EQ(session.error, GetParam().error);
     EXPECT_EQ(amp->bootloader().acceptedRecords(), GetParam().acceptedRecords);
     EXPECT_EQ(progress.size(), static_cast<size_t>(GetParam().acceptedRecords));
@@ -393,6 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, UnansweredDuringFlash,
                          ::testing::Values(Unanswered{"statusQuery",
                                                       [](SimulatedBootloader::Faults& f)
                                                       { f.noAnswerTo = "GetFwStatus"; },
+                                                      1,
                                                       11,
                                                       0,
                                                       {}},
@@ -402,6 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, UnansweredDuringFlash,
                                                           f.noAnswerTo = "WriteFlash";
                                                           f.noAnswerAtRecord = 5;
                                                       },
+                                                      9,
                                                       16,
                                                       5,
                                                       {0}}),
@@ -410,15 +427,52 @@ INSTANTIATE_TEST_SUITE_P(Messages, UnansweredDuringFlash,
 TEST_F(FirmwareFlashEndToEnd, NoAnswerToTheInformationReadGivesCode14)
 {
     setBootloaderFaults([](SimulatedBootloader::Faults& f) { f.noAnswerTo = "GetFwInfo"; });
-    EXPECT_FALSE(flash(smallImage()));
+    EXPECT_FALSE(flashPassingUnansweredWait(smallImage(), 3));
     EXPECT_EQ(session.error, 14);
 }
 
 TEST_F(FirmwareFlashEndToEnd, UnpluggingInTheMiddleOfFlashingGivesCode16)
 {
     setBootloaderFaults([](SimulatedBootloader::Faults& f) { f.unplugAtRecord = 6; });
-    EXPECT_FALSE(flash(smallImage()));
+    EXPECT_FALSE(flashPassingUnansweredWait(smallImage(), 10));
     EXPECT_EQ(session.error, 16);
     EXPECT_EQ(amp->bootloader().acceptedRecords(), 6);
     EXPECT_EQ(progress.size(), 6u);
+}
+
+// A USB read may carry a part of a message only: every bootloader answer must still be taken whole.
+TEST_F(FirmwareFlashEndToEnd, BootloaderAnswersArrivingInPiecesStillFlashTheWholeImage)
+{
+    kxsim::SimulatedAmplifier::Faults pieces;
+    pieces.answerPieces = 3;
+    amp->setFaults(pieces);
+    ASSERT_TRUE(flash(smallImage())) << "error " << session.error;
+    EXPECT_TRUE(amp->bootloader().flash() == flashedForm(smallImage()));
+    EXPECT_EQ(amp->bootloader().statusChanges(), (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(progress.back(), 100);
+}
+
+// A status answer that comes after its wait gave up lands in the default slot; the next update must
+// not take it for the answer to its own status query.
+TEST_F(FirmwareFlashEndToEnd, AStatusAnswerThatComesAfterItsWaitIsNotTakenByTheNextUpdate)
+{
+    kxsim::SimulatedAmplifier::Faults late;
+    late.answerDelayMs = 3500;
+    amp->setFaults(late);
+    // The answer is on its way from the moment the amplifier has the query.
+    std::thread passer = kxsim::passUnansweredWait(*clock, *amp, 1);
+    EXPECT_FALSE(flash(smallImage()));
+    passer.join();
+    EXPECT_EQ(session.error, 11);
+
+    // The late status 1 arrives now; meanwhile the amplifier went into its update mode.
+    clock->advance(500);
+    ASSERT_TRUE(midi->waitUntilQuiet());
+    ASSERT_EQ(amp->sentAnswers(), std::vector<MidiBytes>{kxtest::retFwStatus(1)});
+    amp->setFaults({});
+    amp->bootloader().setStatus(0);
+    ASSERT_TRUE(flash(smallImage())) << "error " << session.error;
+    // Taken for the answer, the late status would have restarted the amplifier (SetFwStatus 0) first.
+    EXPECT_EQ(amp->bootloader().statusChanges(), std::vector<uint8_t>{1});
+    EXPECT_TRUE(amp->bootloader().flash() == flashedForm(smallImage()));
 }

@@ -2,13 +2,14 @@
 
 #include "sim/BootloaderMessages.h"
 #include "sim/ScriptedDevice.h"
+#include "sim/TestClock.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <numeric>
 #include <string>
 
@@ -58,7 +59,9 @@ struct Observer
     }
 };
 
-// A session wired to a scripted amplifier that answers every bootloader message.
+constexpr auto answerWait = kxsim::TestClock::Wait::answer;
+
+// A session wired to a scripted amplifier that answers every bootloader message, on the test clock.
 class FirmwareUpdate : public ::testing::Test
 {
 protected:
@@ -86,6 +89,15 @@ protected:
         return session.run(&device);
     }
 
+    // Runs the session while the test passes the one wait for an answer, which nothing answers, at its
+    // end of 3000 ms (the scripted answers come before their waits begin).
+    bool runPassingUnansweredWait()
+    {
+        auto run = std::async(std::launch::async, [this] { return session.run(&device); });
+        EXPECT_TRUE(clock->passWait(answerWait, 3000));
+        return run.get();
+    }
+
     std::vector<Bytes> sent(const std::string& name)
     {
         std::vector<Bytes> matching;
@@ -111,6 +123,7 @@ protected:
         return names;
     }
 
+    kxsim::ScopedTestClock clock;
     ScriptedDevice device;
     FirmwareUpdateSession session;
     Observer observer;
@@ -241,12 +254,12 @@ TEST_F(FirmwareUpdate, ARecordAnswerTooShortForItsResultIsSkipped)
 
 TEST_F(FirmwareUpdate, ThePausesAreSleptAtTheirSteps)
 {
-    // Three step pauses and one record pause per record; only the lower bound is checked.
+    // Before the information read, before the records, before each record and at the end.
+    clock->autoAdvance(kxsim::TestClock::Auto::sleeps);
     session.stepPauseMs = 40;
     session.recordPauseMs = 20;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(flash(patternImage(300)));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3 * 40 + 2 * 20));
+    EXPECT_EQ(clock->waits(kxsim::TestClock::Wait::sleep), (std::vector<int>{40, 40, 20, 20, 40}));
 }
 
 // An empty image would pass for an upgrade; one beyond 2^28 bytes would wrap the record offsets and
@@ -386,13 +399,13 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// Waits of the full 3000 ms, one per test so that they run side by side.
+// Unanswered messages: their waits last the whole 3000 ms.
 TEST_F(FirmwareUpdate, NoStatusAnswerGivesCode11)
 {
     const Bytes image = patternImage(300);
     session.image = image.data();
     session.imageSize = static_cast<int32_t>(image.size());
-    EXPECT_FALSE(session.run(&device));
+    EXPECT_FALSE(runPassingUnansweredWait());
     EXPECT_EQ(session.error, 11);
 }
 
@@ -402,15 +415,20 @@ TEST_F(FirmwareUpdate, NoInformationAnswerGivesCode14)
     session.image = image.data();
     session.imageSize = static_cast<int32_t>(image.size());
     device.on("GetFwStatus", {kxtest::retFwStatus(0)});
-    EXPECT_FALSE(session.run(&device));
+    EXPECT_FALSE(runPassingUnansweredWait());
     EXPECT_EQ(session.error, 14);
 }
 
 TEST_F(FirmwareUpdate, NoRecordAnswerGivesCode16)
 {
+    // The second record is answered by a status only: skipped, then a whole new wait.
     device.on("WriteFlash", {kxtest::retWriteFlash(1)}, 1);
     device.on("WriteFlash", {kxtest::retFwStatus(0)}, 1);
-    EXPECT_FALSE(flash(patternImage(600)));
+    answerNormally(0);
+    const Bytes image = patternImage(600);
+    session.image = image.data();
+    session.imageSize = static_cast<int32_t>(image.size());
+    EXPECT_FALSE(runPassingUnansweredWait());
     EXPECT_EQ(session.error, 16);
     EXPECT_EQ(observer.progress, std::vector<int>{42});
 }

@@ -299,9 +299,11 @@ TEST_P(DefaultSlotFlood, HoldsAtMostTheQueueLimitAndTheNextAnswerStillArrives)
     EXPECT_EQ(queued.back(), answer); // the oldest make room, never the newest
 }
 
+// Each flood overruns both limits without the bound: 17,000 frames of 999 bytes (868 bytes of payload)
+// are over 16 MB. The heap that the full floods of a million answers claim is measured by
+// bench_reply_flood.
 INSTANTIATE_TEST_SUITE_P(Floods, DefaultSlotFlood,
-                         ::testing::Values(FloodCase{{"RetFwStatus"}, kxtest::retFwStatus(1), 1000000},
-                                           // 868 bytes of payload make a frame of 999 bytes.
+                         ::testing::Values(FloodCase{{"RetFwStatus"}, kxtest::retFwStatus(1), 100000},
                                            FloodCase{
-                                               {"FramesOnSlotZero"}, frame(0, Bytes(868, 0x5A)), 200000}),
+                                               {"FramesOnSlotZero"}, frame(0, Bytes(868, 0x5A)), 17000}),
                          kxtest::CaseName{});

@@ -1,22 +1,12 @@
 #include "device/KXQueue.h"
+#include "sim/TestClock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
-#include <thread>
+#include <utility>
 #include <vector>
-
-namespace
-{
-using Clock = std::chrono::steady_clock;
-
-long elapsedMs(Clock::time_point since)
-{
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
-} // namespace
 
 TEST(KXQueue, PacketsComeOutInOrderEachAsPushed)
 {
@@ -75,43 +65,63 @@ TEST(KXQueue, AFullQueueDropsItsOldestPacket)
     EXPECT_EQ(popped.back(), pushed - 1);
 }
 
-TEST(KXQueue, EmptyQueueTimesOutAfterTheWait)
+namespace
 {
+// A pop on a thread of its own, on the test clock.
+class KXQueueWait : public ::testing::Test
+{
+protected:
+    std::future<std::pair<int32_t, uint8_t>> popInBackground(int32_t timeoutMs)
+    {
+        return std::async(std::launch::async,
+                          [this, timeoutMs]
+                          {
+                              uint8_t buf[4] = {};
+                              const int32_t n = queue.pop(buf, sizeof(buf), timeoutMs);
+                              return std::make_pair(n, buf[0]);
+                          });
+    }
+
+    kxsim::ScopedTestClock clock;
     KXQueue queue;
-    uint8_t buf[4];
-    const auto start = Clock::now();
-    EXPECT_EQ(queue.pop(buf, sizeof(buf), 100), -1);
-    EXPECT_GE(elapsedMs(start), 95);
+};
+
+constexpr auto answerWait = kxsim::TestClock::Wait::answer;
+constexpr auto farBeyond = std::chrono::seconds(20);
+} // namespace
+
+TEST_F(KXQueueWait, EmptyQueueTimesOutAfterOneWholeWait)
+{
+    auto popped = popInBackground(100);
+    EXPECT_EQ(clock->nextWait(answerWait), 100);
+    clock->advance(99);
+    // The same wait, still on.
+    EXPECT_EQ(clock->nextWait(answerWait), 1);
+    EXPECT_EQ(clock->waits(answerWait), std::vector<int>{100});
+    clock->advance(1);
+    ASSERT_EQ(popped.wait_for(farBeyond), std::future_status::ready);
+    EXPECT_EQ(popped.get().first, -1);
 }
 
-TEST(KXQueue, PacketPushedDuringTheWaitIsReturned)
+TEST_F(KXQueueWait, PacketPushedDuringTheWaitIsReturned)
 {
-    KXQueue queue;
-    auto popped = std::async(std::launch::async,
-                             [&]
-                             {
-                                 uint8_t buf[4] = {};
-                                 const int32_t n = queue.pop(buf, sizeof(buf), 100);
-                                 return std::make_pair(n, buf[0]);
-                             });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto popped = popInBackground(100);
+    // The pop waits now, and its time does not pass until the test moves the clock.
+    ASSERT_EQ(clock->nextWait(answerWait), 100);
     const uint8_t a[] = {42};
     queue.push(a, 1);
-    ASSERT_EQ(popped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(popped.wait_for(farBeyond), std::future_status::ready);
     EXPECT_EQ(popped.get(), std::make_pair(1, uint8_t{42}));
 }
 
-TEST(KXQueue, ZeroTimeoutWaitsUntilAPacketArrives)
+TEST_F(KXQueueWait, ZeroTimeoutWaitsUntilAPacketArrivesHoweverLong)
 {
-    KXQueue queue;
-    auto popped = std::async(std::launch::async,
-                             [&]
-                             {
-                                 uint8_t buf[4];
-                                 return queue.pop(buf, sizeof(buf), 0);
-                             });
-    EXPECT_EQ(popped.wait_for(std::chrono::milliseconds(250)), std::future_status::timeout);
+    auto popped = popInBackground(0);
+    clock->advance(24 * 60 * 60 * 1000);
+    // Only checks that nothing ends it meanwhile: a correct pop never returns here.
+    EXPECT_EQ(popped.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     queue.push(nullptr, 0); // the empty packet a closing device pushes
-    ASSERT_EQ(popped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_EQ(popped.get(), 0);
+    ASSERT_EQ(popped.wait_for(farBeyond), std::future_status::ready);
+    EXPECT_EQ(popped.get().first, 0);
+    EXPECT_TRUE(clock->waits(answerWait).empty());
 }

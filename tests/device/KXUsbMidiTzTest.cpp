@@ -1,5 +1,6 @@
 #include "device/KXUsbMidiTz.h"
 #include "device/SysExFrame.h"
+#include "sim/TestClock.h"
 #include "support/CaseName.h"
 #include "support/MessageLoop.h"
 #include "tests/device/VirtualMidiFixture.h"
@@ -16,12 +17,15 @@ namespace
 {
 const MidiBytes probe = {0xF0, 0x01, 0x00, 0x00, 0x02, 0x12, 0xF7};
 
+// The waits run on the test clock: one that nothing answers ends once the amplifier has delivered
+// everything it answers.
 class KXUsbMidiTzTest : public kxtest::VirtualMidiTest
 {
 protected:
     void SetUp() override
     {
         VirtualMidiTest::SetUp();
+        clock->autoAdvance(kxsim::TestClock::Auto::allWaits, [this] { midi->waitUntilQuiet(); });
         midi->addInput("Decoy In");
         midi->addOutput("Decoy Out");
         amp = std::make_unique<SimulatedAmplifier>(*midi, makeKey(0x10));
@@ -33,6 +37,7 @@ protected:
         return midi->openHandleCount(amp->inputPortId()) + midi->openHandleCount(amp->outputPortId());
     }
 
+    kxsim::ScopedTestClock clock;
     std::unique_ptr<SimulatedAmplifier> amp;
 };
 } // namespace

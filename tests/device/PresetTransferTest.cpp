@@ -3,12 +3,12 @@
 
 #include "device/RequestOperation.h"
 #include "sim/RecordingDevice.h"
+#include "sim/TestClock.h"
 #include "support/CaseName.h"
 #include "tests/device/FrameTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -361,6 +361,8 @@ TEST(ParsePresetChunk, TakesTheIdFromTheFirstChunkAndTheSumFromTheLast)
 TEST(ChunkedSends, PauseBetweenFramesForPauseMs)
 {
     constexpr int64_t pauseMs = 20;
+    kxsim::ScopedTestClock clock;
+    clock->autoAdvance(kxsim::TestClock::Auto::sleeps);
     RecordingDevice device;
     device.setResponder(
         [](RecordingDevice& d, const Bytes& sent)
@@ -371,14 +373,12 @@ TEST(ChunkedSends, PauseBetweenFramesForPauseMs)
         });
     const Bytes data = counting(300);
 
-    auto started = std::chrono::steady_clock::now();
     SendBlockSession block(data, pauseMs);
     EXPECT_TRUE(block.run(&device));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * pauseMs));
+    EXPECT_EQ(clock->waits(kxsim::TestClock::Wait::sleep), (std::vector<int>{20, 20}));
 
-    started = std::chrono::steady_clock::now();
     SendPresetSession preset(7, 8, data, 255, 2, pauseMs);
     EXPECT_TRUE(preset.run(&device));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * pauseMs));
+    EXPECT_EQ(clock->waits(kxsim::TestClock::Wait::sleep), (std::vector<int>{20, 20, 20, 20}));
     EXPECT_EQ(device.sentMessages().size(), 4u);
 }

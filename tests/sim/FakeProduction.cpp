@@ -38,13 +38,21 @@ FakeProduction::Event FakeProduction::error(std::u16string text, int delayMs)
     return {Trigger::download, delayMs, productionEventError, 0, std::move(text)};
 }
 
-FakeProduction::FakeProduction(Script scriptToRun)
-    : script(std::move(scriptToRun)), eventThread([this] { deliverEvents(); })
+FakeProduction::FakeProduction(Script scriptToRun, std::shared_ptr<TestClock> clockToUse)
+    : script(std::move(scriptToRun)), clock(std::move(clockToUse)), startMs(clock->nowMs()),
+      eventThread([this] { deliverEvents(); })
 {
 }
 
 FakeProduction::~FakeProduction()
 {
+    std::vector<int> events;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events = scheduled;
+    }
+    for (const int id : events)
+        clock->cancel(id);
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
@@ -103,17 +111,6 @@ int FakeProduction::Download()
     return 0;
 }
 
-void FakeProduction::advance(int milliseconds)
-{
-    std::unique_lock<std::mutex> lock(mutex);
-    now += milliseconds;
-    changed.notify_all();
-    const bool drained =
-        changed.wait_for(lock, std::chrono::seconds(5), [this] { return !delivering && !hasDueEvent(); });
-    if (!drained)
-        hasStalled = true;
-}
-
 std::vector<FakeProduction::Call> FakeProduction::calls() const
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -128,8 +125,7 @@ std::u16string FakeProduction::lastFirmwarePath() const
 
 int FakeProduction::nowMs() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return now;
+    return static_cast<int>(clock->nowMs() - startMs);
 }
 
 bool FakeProduction::stalled() const
@@ -140,9 +136,10 @@ bool FakeProduction::stalled() const
 
 void FakeProduction::record(std::string text)
 {
+    const int at = nowMs();
     {
         std::lock_guard<std::mutex> lock(mutex);
-        callLog.push_back({text, now});
+        callLog.push_back({text, at});
     }
     if (onCall)
         onCall(text);
@@ -150,27 +147,30 @@ void FakeProduction::record(std::string text)
 
 void FakeProduction::schedule(Trigger trigger)
 {
+    const int64_t at = clock->nowMs();
+    for (const auto& event : script.events)
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const auto& event : script.events)
+        if (event.trigger != trigger)
+            continue;
+        Pending entry{event.code, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(event.value))};
+        if (event.code == productionEventError)
         {
-            if (event.trigger != trigger)
-                continue;
-            std::uintptr_t value = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(event.value));
-            if (event.code == productionEventError)
-                value = reinterpret_cast<std::uintptr_t>(errorTexts.emplace_back(event.errorText).c_str());
-            const Pending entry{now + event.delayMs, event.code, value};
-            const auto later = std::upper_bound(pending.begin(), pending.end(), entry.dueMs,
-                                                [](int due, const Pending& p) { return due < p.dueMs; });
-            pending.insert(later, entry);
+            std::lock_guard<std::mutex> lock(mutex);
+            entry.value = reinterpret_cast<std::uintptr_t>(errorTexts.emplace_back(event.errorText).c_str());
         }
+        const int id = clock->schedule(at + event.delayMs, [this, entry] { deliver(entry); });
+        std::lock_guard<std::mutex> lock(mutex);
+        scheduled.push_back(id);
     }
-    changed.notify_all();
 }
 
-bool FakeProduction::hasDueEvent() const
+void FakeProduction::deliver(const Pending& event)
 {
-    return !pending.empty() && pending.front().dueMs <= now;
+    std::unique_lock<std::mutex> lock(mutex);
+    due.push_back(event);
+    changed.notify_all();
+    if (!changed.wait_for(lock, std::chrono::seconds(5), [this] { return !delivering && due.empty(); }))
+        hasStalled = true;
 }
 
 void FakeProduction::deliverEvents()
@@ -178,11 +178,11 @@ void FakeProduction::deliverEvents()
     std::unique_lock<std::mutex> lock(mutex);
     for (;;)
     {
-        changed.wait(lock, [this] { return stopping || hasDueEvent(); });
+        changed.wait(lock, [this] { return stopping || !due.empty(); });
         if (stopping)
             return;
-        const Pending event = pending.front();
-        pending.pop_front();
+        const Pending event = due.front();
+        due.pop_front();
         const auto eventCallback = callback;
         delivering = true;
         lock.unlock();

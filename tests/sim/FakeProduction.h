@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/ble/CProduction.h"
+#include "sim/TestClock.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -15,9 +16,9 @@
 
 namespace kxsim
 {
-// A scriptable stand-in for the vendor's CProduction. It runs on a virtual clock that only advance()
-// moves (the test installs advance() as the download's sleep), and reports its events from a thread
-// of its own, each at its scripted virtual time after the call that triggers it.
+// A scriptable stand-in for the vendor's CProduction. It runs on a test clock, and reports its events
+// from a thread of its own, each at its scripted time after the call that triggers it: a move of the
+// clock returns once the events due by then have been delivered.
 class FakeProduction : public CProduction
 {
 public:
@@ -49,7 +50,7 @@ public:
     static Event completion(int value, int delayMs = 0);
     static Event error(std::u16string text, int delayMs = 0);
 
-    explicit FakeProduction(Script script);
+    FakeProduction(Script script, std::shared_ptr<TestClock> clock);
     ~FakeProduction() override;
 
     int Initialize(int mode, ProductionEventCallback callback) override;
@@ -58,11 +59,7 @@ public:
     int SetFirmwareFile(const char16_t* path, DS_FIRMWARE_INFO* info) override;
     int Download() override;
 
-    // Moves the virtual clock on and returns once every event due by then has been delivered
-    // (or after 5 s of real time, which marks the fake as stalled).
-    void advance(int milliseconds);
-
-    // Each call as text ("Download", "RefreshDevice 0x101 0", ...) with its virtual time.
+    // Each call as text ("Download", "RefreshDevice 0x101 0", ...) with its time since the fake was made.
     struct Call
     {
         std::string text;
@@ -70,7 +67,9 @@ public:
     };
     std::vector<Call> calls() const;
     std::u16string lastFirmwarePath() const;
+    // The clock's time since the fake was made.
     int nowMs() const;
+    // True when delivering the events due took more than 5 s of real time.
     bool stalled() const;
 
     // Runs on the caller's thread inside each call, after it is recorded.
@@ -79,25 +78,28 @@ public:
 private:
     struct Pending
     {
-        int dueMs;
         int code;
         std::uintptr_t value;
     };
 
     void record(std::string text);
+    // Schedules the script's events for trigger on the clock.
     void schedule(Trigger trigger);
-    bool hasDueEvent() const;
+    // On the clock's move: hands the event to the event thread and returns once it has been delivered.
+    void deliver(const Pending& event);
     void deliverEvents();
 
     const Script script;
+    const std::shared_ptr<TestClock> clock;
+    const int64_t startMs;
     mutable std::mutex mutex;
     std::condition_variable changed;
     ProductionEventCallback callback = nullptr;
     std::vector<Call> callLog;
     std::u16string firmwarePath;
     std::list<std::u16string> errorTexts; // stable addresses for event 6
-    std::deque<Pending> pending;          // ordered by due time
-    int now = 0;
+    std::vector<int> scheduled;           // on the clock
+    std::deque<Pending> due;              // handed to the event thread
     bool delivering = false;
     bool stopping = false;
     bool hasStalled = false;

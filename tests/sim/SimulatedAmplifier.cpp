@@ -1,5 +1,6 @@
 #include "sim/SimulatedAmplifier.h"
 
+#include "device/Clock.h"
 #include "device/KXDevice.h"
 #include "device/PayloadMessages.h"
 #include "device/SysExFrame.h"
@@ -71,6 +72,13 @@ SimulatedAmplifier::SimulatedAmplifier(VirtualMidiBackend& midiToUse, const Devi
 
 SimulatedAmplifier::~SimulatedAmplifier()
 {
+    std::vector<std::pair<std::shared_ptr<TestClock>, int>> late;
+    {
+        std::lock_guard<std::mutex> lock(mailbox->mutex);
+        late.swap(lateAnswers);
+    }
+    for (const auto& [clock, id] : late)
+        clock->cancel(id);
     unplug();
     {
         std::lock_guard<std::mutex> lock(mailbox->mutex);
@@ -78,6 +86,10 @@ SimulatedAmplifier::~SimulatedAmplifier()
         mailbox->changed.notify_all();
     }
     thread.join();
+    // Messages never handled are not awaited any more.
+    std::lock_guard<std::mutex> lock(mailbox->mutex);
+    for (; !mailbox->inbox.empty(); mailbox->inbox.pop_front())
+        midi.endWork();
 }
 
 void SimulatedAmplifier::registerHandlers()
@@ -244,9 +256,12 @@ void SimulatedAmplifier::plug()
         return;
     inputPort = midi.addInput(portName);
     outputPort = midi.addOutput(portName,
-                                [box = mailbox](const MidiBytes& message)
+                                [box = mailbox, backend = &midi](const MidiBytes& message)
                                 {
                                     std::lock_guard<std::mutex> boxLock(box->mutex);
+                                    if (box->stopping)
+                                        return;
+                                    backend->beginWork();
                                     box->inbox.push_back(message);
                                     box->changed.notify_all();
                                 });
@@ -320,9 +335,12 @@ void SimulatedAmplifier::run()
             mailbox->received.push_back(message);
         }
         dispatch(message);
-        std::lock_guard<std::mutex> lock(mailbox->mutex);
-        ++mailbox->handled;
-        mailbox->changed.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(mailbox->mutex);
+            ++mailbox->handled;
+            mailbox->changed.notify_all();
+        }
+        midi.endWork();
     }
 }
 
@@ -397,9 +415,26 @@ void SimulatedAmplifier::sendAnswer(const MidiBytes& message)
     const Faults f = getFaults();
     if (f.silent)
         return;
-    if (f.answerDelayMs > 0 && !pause(f.answerDelayMs))
-        return;
+    if (f.answerDelayMs > 0)
+    {
+        // On a test clock the answer goes out when its time comes there, and the amplifier goes on
+        // meanwhile; on the real clock it waits.
+        if (const auto clock = std::dynamic_pointer_cast<TestClock>(kx::Clock::get()))
+        {
+            const int id = clock->schedule(clock->nowMs() + f.answerDelayMs,
+                                           [this, message, f] { deliverAnswer(message, f); });
+            std::lock_guard<std::mutex> lock(mailbox->mutex);
+            lateAnswers.emplace_back(clock, id);
+            return;
+        }
+        if (!pause(f.answerDelayMs))
+            return;
+    }
+    deliverAnswer(message, f);
+}
 
+void SimulatedAmplifier::deliverAnswer(const MidiBytes& message, const Faults& f)
+{
     const int port = inputPortId();
     if (f.noiseBefore)
         midi.deliver(port, {0x12, 0x34, 0x56});
@@ -421,5 +456,16 @@ void SimulatedAmplifier::sendAnswer(const MidiBytes& message)
         std::lock_guard<std::mutex> lock(mailbox->mutex);
         answers.push_back(message);
     }
+}
+
+std::thread passUnansweredWait(TestClock& clock, const SimulatedAmplifier& amp, size_t message,
+                               int milliseconds)
+{
+    return std::thread(
+        [&clock, &amp, message, milliseconds]
+        {
+            EXPECT_TRUE(amp.waitForHandled(message));
+            EXPECT_TRUE(clock.passWait(TestClock::Wait::answer, milliseconds));
+        });
 }
 } // namespace kxsim

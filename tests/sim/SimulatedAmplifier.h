@@ -2,6 +2,7 @@
 
 #include "device/DeviceKey.h"
 #include "sim/SimulatedBootloader.h"
+#include "sim/TestClock.h"
 #include "sim/VirtualMidiBackend.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace kxsim
 {
@@ -34,7 +36,7 @@ public:
     struct Faults
     {
         bool silent = false;                     // answers nothing
-        int answerDelayMs = 0;                   // waits before each answer
+        int answerDelayMs = 0;                   // waits before each answer (on a test clock: scheduled)
         std::optional<uint8_t> answerCommand;    // replaces the answer's command byte
         std::optional<uint8_t> answerSubCommand; // replaces the answer's sub-command byte
         bool badChecksum = false;                // flips a bit of the checksum byte
@@ -120,7 +122,8 @@ private:
     void run();
     void dispatch(const MidiBytes& message);
     void sendAnswer(const MidiBytes& message);
-    // Sleeps unless the amplifier is being destroyed; false then.
+    void deliverAnswer(const MidiBytes& message, const Faults& f);
+    // Waits in real time; false when the amplifier is being destroyed meanwhile.
     bool pause(int milliseconds);
 
     VirtualMidiBackend& midi;
@@ -146,6 +149,15 @@ private:
     SimulatedBootloader bootloaderState;
     // Opens of the output port counted when the restart began; -1 when none is pending.
     int opensAtRestart = -1;
+    // Answers scheduled on a test clock, cancelled when the amplifier goes.
+    std::vector<std::pair<std::shared_ptr<TestClock>, int>> lateAnswers;
     std::thread thread;
 };
+
+// On a thread of its own (join it): once amp has handled its message-th message (from 1), which it
+// leaves unanswered or answers late, passes the wait for that answer on clock at its end of
+// milliseconds. The exchange waits for nothing else meanwhile: it sends a message only once the
+// answer to the one before is in.
+std::thread passUnansweredWait(TestClock& clock, const SimulatedAmplifier& amp, size_t message,
+                               int milliseconds = 3000);
 } // namespace kxsim

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -12,14 +13,37 @@
 
 namespace kxsim
 {
+// The messages that simulated devices and input handles still have to deal with.
+struct VirtualMidiBackend::Work
+{
+    mutable std::mutex mutex;
+    mutable std::condition_variable done;
+    int inFlight = 0;
+
+    void begin()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++inFlight;
+    }
+
+    void end(int count = 1)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        inFlight -= count;
+        done.notify_all();
+    }
+};
+
 namespace
 {
 // The delivery thread of one open input handle.
 class InputWorker
 {
 public:
-    InputWorker(kx::midi::MidiInputPort* sourceToReport, kx::midi::MidiInputCallback* callbackToUse)
-        : source(sourceToReport), callback(callbackToUse), thread([this] { run(); })
+    InputWorker(kx::midi::MidiInputPort* sourceToReport, kx::midi::MidiInputCallback* callbackToUse,
+                std::shared_ptr<VirtualMidiBackend::Work> workToCount)
+        : source(sourceToReport), callback(callbackToUse), work(std::move(workToCount)),
+          thread([this] { run(); })
     {
     }
 
@@ -30,6 +54,7 @@ public:
         if (stopping || !started)
             return;
         pending.push_back(message);
+        work->begin();
         wake.notify_one();
     }
 
@@ -51,6 +76,9 @@ public:
         }
         if (thread.joinable())
             thread.join();
+        // What was never delivered is dealt with too.
+        work->end(static_cast<int>(pending.size()));
+        pending.clear();
     }
 
 private:
@@ -71,11 +99,13 @@ private:
             if (started && !message.empty())
                 callback->handleIncomingMidiMessage(source, message.data(),
                                                     static_cast<int32_t>(message.size()));
+            work->end();
         }
     }
 
     kx::midi::MidiInputPort* const source;
     kx::midi::MidiInputCallback* const callback;
+    const std::shared_ptr<VirtualMidiBackend::Work> work;
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<MidiBytes> pending;
@@ -101,6 +131,7 @@ struct Port
 struct VirtualMidiBackend::State
 {
     mutable std::mutex mutex;
+    const std::shared_ptr<Work> work = std::make_shared<Work>();
     std::vector<std::shared_ptr<Port>> inputs;
     std::vector<std::shared_ptr<Port>> outputs;
     // Every port ever added, so counts and logs stay readable after an unplug.
@@ -136,7 +167,7 @@ public:
     VirtualInput(std::shared_ptr<VirtualMidiBackend::State> stateToUse, std::shared_ptr<Port> portToUse,
                  kx::midi::MidiInputCallback* callback)
         : state(std::move(stateToUse)), port(std::move(portToUse)),
-          worker(std::make_shared<InputWorker>(this, callback))
+          worker(std::make_shared<InputWorker>(this, callback, state->work))
     {
         std::lock_guard<std::mutex> lock(state->mutex);
         port->workers.push_back(worker);
@@ -211,6 +242,23 @@ juce::StringArray namesOf(const std::vector<std::shared_ptr<Port>>& ports)
 VirtualMidiBackend::VirtualMidiBackend() : state(std::make_shared<State>()) {}
 
 VirtualMidiBackend::~VirtualMidiBackend() = default;
+
+void VirtualMidiBackend::beginWork()
+{
+    state->work->begin();
+}
+
+void VirtualMidiBackend::endWork()
+{
+    state->work->end();
+}
+
+bool VirtualMidiBackend::waitUntilQuiet(int timeoutMs) const
+{
+    const Work& work = *state->work;
+    std::unique_lock<std::mutex> lock(work.mutex);
+    return work.done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return work.inFlight == 0; });
+}
 
 int VirtualMidiBackend::addInput(const juce::String& name)
 {

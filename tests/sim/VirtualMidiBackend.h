@@ -38,6 +38,14 @@ public:
     // Device side: queues one whole message to every open handle of the input port.
     void deliver(int portId, const MidiBytes& message);
 
+    // Work in flight: a simulated device counts each message it takes from its receiver until it has
+    // dealt with it (its answers delivered); each delivered message counts until the input callback
+    // has returned. waitUntilQuiet waits (in real time, up to timeoutMs) until nothing is in flight,
+    // so that a test clock moves on only after the answers to what was sent have arrived.
+    void beginWork();
+    void endWork();
+    bool waitUntilQuiet(int timeoutMs = 20000) const;
+
     MidiBytes::size_type sentCount(int portId) const;
     std::vector<MidiBytes> sentMessages(int portId) const;
     // Handles of the port open now, and opens that succeeded so far.
@@ -53,6 +61,7 @@ public:
     std::unique_ptr<kx::midi::MidiOutputPort> openOutput(int32_t index) override;
 
     struct State;
+    struct Work;
 
 private:
     std::shared_ptr<State> state;

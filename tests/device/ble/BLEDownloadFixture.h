@@ -5,6 +5,7 @@
 #include "device/ble/ProductionEvents.h"
 #include "device/ble/VendorSeams.h"
 #include "sim/FakeProduction.h"
+#include "sim/TestClock.h"
 
 #include <juce_core/juce_core.h>
 
@@ -86,44 +87,39 @@ private:
     std::unique_ptr<std::string> previous;
 };
 
-// The next vendor object made is a fake running this script, and the download's sleeps run on its
-// virtual clock. The fake lives as long as the Impl that takes it.
-inline kxsim::FakeProduction* installFakeProduction(kxsim::FakeProduction::Script script)
+// The next vendor object made is a fake running this script on the test clock. The fake lives as
+// long as the Impl that takes it.
+inline kxsim::FakeProduction* installFakeProduction(kxsim::FakeProduction::Script script,
+                                                    const std::shared_ptr<kxsim::TestClock>& clock)
 {
     auto holder = std::make_shared<std::unique_ptr<kxsim::FakeProduction>>(
-        std::make_unique<kxsim::FakeProduction>(std::move(script)));
+        std::make_unique<kxsim::FakeProduction>(std::move(script), clock));
     kxsim::FakeProduction* fake = holder->get();
     setProductionFactory([holder] { return std::unique_ptr<CProduction>(std::move(*holder)); });
-    setBLESleepFunction([fake](std::chrono::milliseconds duration)
-                        { fake->advance(static_cast<int>(duration.count())); });
     return fake;
 }
 
-// Every vendor object made runs this script (a check's version query makes one, the download its own),
-// and the download's sleeps run on the clock of the latest one made.
-inline void installFakeProductions(kxsim::FakeProduction::Script script)
+// Every vendor object made runs this script on the test clock (a check's version query makes one, the
+// download its own).
+inline void installFakeProductions(kxsim::FakeProduction::Script script,
+                                   std::shared_ptr<kxsim::TestClock> clock)
 {
-    auto latest = std::make_shared<std::atomic<kxsim::FakeProduction*>>(nullptr);
     setProductionFactory(
-        [script, latest]
-        {
-            auto fake = std::make_unique<kxsim::FakeProduction>(script);
-            latest->store(fake.get());
-            return std::unique_ptr<CProduction>(std::move(fake));
-        });
-    setBLESleepFunction([latest](std::chrono::milliseconds duration)
-                        { latest->load()->advance(static_cast<int>(duration.count())); });
+        [script, clock]
+        { return std::unique_ptr<CProduction>(std::make_unique<kxsim::FakeProduction>(script, clock)); });
 }
 
-// Builds updaters around a scripted fake vendor object, with the download's sleeps on the fake's clock.
+// Builds updaters around a scripted fake vendor object, on a test clock whose sleeps pass by
+// themselves.
 class BLEDownloadTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { clock->autoAdvance(kxsim::TestClock::Auto::sleeps); }
+
     void TearDown() override
     {
         updater.reset();
         setProductionFactory({});
-        setBLESleepFunction({});
         bleEventListener = nullptr;
     }
 
@@ -131,7 +127,7 @@ protected:
     void start(kxsim::FakeProduction::Script script)
     {
         updater.reset();
-        fake = installFakeProduction(std::move(script));
+        fake = installFakeProduction(std::move(script), clock.get());
         auto impl = createBLEFirmwareUpdaterImpl();
         this->impl = impl.get();
         updater = std::make_unique<BLEFirmwareUpdater>(std::move(impl));
@@ -154,6 +150,7 @@ protected:
         return -1;
     }
 
+    kxsim::ScopedTestClock clock;
     ScopedTempDir temp;
     RecordingListener listener;
     std::unique_ptr<BLEFirmwareUpdater> updater;

@@ -155,6 +155,9 @@ TEST_F(BLEDownloadTest, withoutCompletionTheDownloadTimesOutAfterSixtyPolls)
     start(readyModule({}));
     EXPECT_EQ(downloadWithListener(), bleResultTimedOut);
     EXPECT_EQ(fake->nowMs(), 3000 + 30000);
+    std::vector<int> sleeps{3000};
+    sleeps.resize(1 + 60, 500);
+    EXPECT_EQ(clock->waits(kxsim::TestClock::Wait::sleep), sleeps);
     EXPECT_TRUE(listener.resultValues().empty());
 }
 
@@ -163,7 +166,7 @@ TEST_F(BLEDownloadTest, aCompletionAfterTheTimeOutChangesNothing)
     start(readyModule({FakeProduction::completion(0, 31000)}));
     ASSERT_EQ(downloadWithListener(), bleResultTimedOut);
 
-    fake->advance(2000);
+    clock->advance(2000);
     EXPECT_EQ(bleDownloadResult, bleResultTimedOut);
     EXPECT_TRUE(listener.resultValues().empty());
 }

@@ -60,7 +60,7 @@ TEST_F(BLEDownloadTest, theVendorObjectIsInitialisedBeforeTheTemporaryFolderIsCl
     setProductionFactory(
         [&]
         {
-            auto production = std::make_unique<FakeProduction>(FakeProduction::Script{});
+            auto production = std::make_unique<FakeProduction>(FakeProduction::Script{}, clock.get());
             production->onCall = [&](const std::string& call)
             {
                 if (call == "Initialize 1")
