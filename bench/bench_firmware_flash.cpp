@@ -2,10 +2,10 @@
 // acknowledged record (framing, packing, sending, reassembling the answer, the queue hand-off, the
 // answer check, the progress report) and the whole image's time. A USB round trip costs at least
 // 1 ms, so at <= 20 us a record the updater is never the bottleneck.
-#include "device/DeviceRegistry.h"
-#include "device/FirmwareImages.h"
-#include "device/FirmwareUpdateSession.h"
-#include "device/KXUsbMidiTz.h"
+#include "device/bootloader/FirmwareImages.h"
+#include "device/bootloader/FirmwareUpdateSession.h"
+#include "device/midi/DeviceRegistry.h"
+#include "device/midi/KXUsbMidiTz.h"
 #include "sim/SimulatedAmplifier.h"
 #include "sim/VirtualMidiBackend.h"
 
@@ -37,8 +37,8 @@ void recordProgress(KXDevice*, FirmwareUpdateSession*, int percent, void* user)
     *static_cast<int*>(user) = percent;
 }
 
-const int64_t recordsPerImage =
-    (firmwareImageA().size + FirmwareUpdateSession::recordDataSize - 1) / FirmwareUpdateSession::recordDataSize;
+const int64_t recordsPerImage = (firmwareImageA().size + FirmwareUpdateSession::recordDataSize - 1) /
+                                FirmwareUpdateSession::recordDataSize;
 
 // One flash of image A, as the update flow runs it; false (with the reason set on state) when it failed.
 bool flashImageA(benchmark::State& state, KXDevice& device)
@@ -75,7 +75,8 @@ public:
     int32_t sendRaw(const uint8_t* bytes, int32_t len) override
     {
         const auto start = Clock::now();
-        const kxsim::SimulatedBootloader::Reaction reaction = bootloader.handle(kxsim::MidiBytes(bytes, bytes + len));
+        const kxsim::SimulatedBootloader::Reaction reaction =
+            bootloader.handle(kxsim::MidiBytes(bytes, bytes + len));
         bootloaderSeconds += secondsSince(start);
         for (const auto& answer : reaction.answers)
             handleIncomingData(answer.data(), static_cast<int32_t>(answer.size()));

@@ -17,8 +17,9 @@ constexpr size_t textSize = size_t(1) << 20;
 // Preset documents one after another, with the varied numbers that real presets carry.
 std::string presetText()
 {
-    static const char* const modules[] = {"trel.noisegate", "trel.crunchpreamp", "trel.tonestack", "trel.cab",
-                                          "trel.standardDelay", "trel.reverb", "trel.chorusMod", "trel.IRLoader"};
+    static const char* const modules[] = {"trel.noisegate", "trel.crunchpreamp",  "trel.tonestack",
+                                          "trel.cab",       "trel.standardDelay", "trel.reverb",
+                                          "trel.chorusMod", "trel.IRLoader"};
     std::mt19937 random(2024);
     std::uniform_real_distribution<double> level(0.0, 1.0);
     std::string text;
@@ -37,7 +38,8 @@ std::string presetText()
             for (int p = 0; p < params; ++p)
             {
                 std::snprintf(number, sizeof number, "%.6g", level(random));
-                text += "                  { \"id\" : " + std::to_string(p) + ", \"value\" : " + number + " },\n";
+                text +=
+                    "                  { \"id\" : " + std::to_string(p) + ", \"value\" : " + number + " },\n";
             }
             text += "               ]\n            },\n";
         }

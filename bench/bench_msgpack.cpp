@@ -1,6 +1,6 @@
 // The MessagePack coder against msgpack-c on the same items, both ways.
 
-#include "device/MsgPack.h"
+#include "device/payload/MsgPack.h"
 
 #include <benchmark/benchmark.h>
 #include <msgpack.hpp>
@@ -43,7 +43,8 @@ size_t packOwn(uint8_t* buffer, uint32_t capacity)
     for (const std::string& name : body.names)
     {
         packUnsigned(&writer, name.size());
-        packString(&writer, reinterpret_cast<const uint8_t*>(name.data()), static_cast<uint32_t>(name.size()));
+        packString(&writer, reinterpret_cast<const uint8_t*>(name.data()),
+                   static_cast<uint32_t>(name.size()));
     }
     packArraySize(&writer, static_cast<uint32_t>(body.values.size()));
     for (const uint32_t value : body.values)

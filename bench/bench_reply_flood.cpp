@@ -1,8 +1,8 @@
 // What a peer that keeps sending answers nobody reads costs: each flood goes into the default slot
 // of a device, one MIDI message per call as the input thread delivers them, and the heap growth
 // while the device still holds what was queued is reported (heap_MB, from mallinfo2).
-#include "device/KXDevice.h"
-#include "device/SysExFrame.h"
+#include "device/link/KXDevice.h"
+#include "device/link/SysExFrame.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

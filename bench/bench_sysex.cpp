@@ -1,5 +1,5 @@
 // Throughput of the 7-bit packers against memcpy of the same bytes.
-#include "device/SysExFrame.h"
+#include "device/link/SysExFrame.h"
 
 #include <benchmark/benchmark.h>
 

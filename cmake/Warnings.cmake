@@ -3,11 +3,15 @@ function(kx_set_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-# One test executable per source folder; every .cpp in the folder belongs to it.
-# kx_add_test_suite(<name> <folder> LIBS <libs...> [LABELS <labels...>])
+# One test executable per source folder; every .cpp in the folder and its subfolders belongs to it,
+# but for those under a subfolder named in EXCLUDE (a suite of its own).
+# kx_add_test_suite(<name> <folder> LIBS <libs...> [LABELS <labels...>] [EXCLUDE <subfolders...>])
 function(kx_add_test_suite name folder)
-    cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    cmake_parse_arguments(ARG "" "" "LIBS;LABELS;EXCLUDE" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+    foreach(subfolder ${ARG_EXCLUDE})
+        list(FILTER sources EXCLUDE REGEX "^${folder}/${subfolder}/")
+    endforeach()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE kx_test_main ${ARG_LIBS})
     target_compile_definitions(${name} PRIVATE KX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests")

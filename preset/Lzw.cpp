@@ -69,7 +69,10 @@ class BitReader
 public:
     BitReader(const std::vector<uint8_t>& bytes, size_t start) : data(bytes), bitPos(uint64_t(start) * 8) {}
 
-    uint64_t bitsLeft() const { return uint64_t(data.size()) * 8 - std::min<uint64_t>(bitPos, data.size() * 8ull); }
+    uint64_t bitsLeft() const
+    {
+        return uint64_t(data.size()) * 8 - std::min<uint64_t>(bitPos, data.size() * 8ull);
+    }
 
     bool read(uint32_t bits, uint32_t& value)
     {

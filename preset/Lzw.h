@@ -23,7 +23,7 @@ struct LzwOptions
 
 struct LzwDictionaryEntry
 {
-    int32_t prefix = -1; // code of the string without its last symbol
+    int32_t prefix = -1;     // code of the string without its last symbol
     int32_t firstChild = -1; // root of the tree of this string's extensions, ordered by symbol
     int32_t smaller = -1;
     int32_t larger = -1;

@@ -13,6 +13,7 @@ configure() { # configure <build dir> [cmake args...]
     if [ -f "$dir/build.ninja" ] && [ "$(cat "$dir/.configure-args" 2>/dev/null)" = "$wanted" ]; then
         return 0
     fi
+    mkdir -p "$dir"  # its log lies beside it: on a fresh clone not even build/ exists yet
     cmake -S . -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
     printf '%s' "$wanted" > "$dir/.configure-args"
 }

@@ -5,7 +5,7 @@
 //
 // usage: CheckFirmwareImage <image file> <deviceKind> [<copy to>]
 
-#include "device/FirmwareImageCheck.h"
+#include "device/bootloader/FirmwareImageCheck.h"
 
 #include <cstdio>
 #include <cstdlib>

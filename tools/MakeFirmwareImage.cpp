@@ -4,9 +4,9 @@
 //
 // usage: MakeFirmwareImage <output file> <image bytes> <imageWords> <deviceKind>
 
-#include "device/FirmwareImageCheck.h"
-#include "device/FirmwareInfo.h"
 #include "device/LittleEndian.h"
+#include "device/bootloader/FirmwareImageCheck.h"
+#include "device/bootloader/FirmwareInfo.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "device/ble/BLEFirmwareUpdater.h"
 
-#include "device/Clock.h"
 #include "device/ble/PlatformFiles.h"
 #include "device/ble/ProductionEvents.h"
 #include "device/ble/Utf16.h"
 #include "device/ble/VendorSeams.h"
+#include "device/link/Clock.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainComponent.h"
-#include "device/DeviceManager.h"
+#include "app/shell/MainComponent.h"
+#include "device/midi/DeviceManager.h"
 #include "sim/TestClock.h"
 #include "support/MessageLoop.h"
 #include "tests/device/VirtualMidiFixture.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/MainComponent.h"
-#include "app/UpdateResultAppState.h"
-#include "device/DeviceManager.h"
-#include "device/MessageThread.h"
+#include "app/shell/MainComponent.h"
+#include "app/states/UpdateResultAppState.h"
 #include "device/ble/VendorSeams.h"
+#include "device/midi/DeviceManager.h"
+#include "device/midi/MessageThread.h"
 #include "sim/FakeProduction.h"
 #include "sim/SimulatedAmplifier.h"
 #include "sim/TestClock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/SysExFrame.h"
+#include "device/link/SysExFrame.h"
 
 #include "sim/RecordingDevice.h"
 

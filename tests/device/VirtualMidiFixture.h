@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/DeviceKey.h"
-#include "device/DeviceRegistry.h"
+#include "device/midi/DeviceKey.h"
+#include "device/midi/DeviceRegistry.h"
 #include "sim/SimulatedAmplifier.h"
 #include "sim/VirtualMidiBackend.h"
 

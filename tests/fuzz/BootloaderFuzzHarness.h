@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/Bootloader.h"
-#include "device/FirmwareUpdateSession.h"
-#include "device/KXDevice.h"
+#include "device/bootloader/Bootloader.h"
+#include "device/bootloader/FirmwareUpdateSession.h"
+#include "device/link/KXDevice.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "device/PayloadChunks.h"
-#include "device/RecordLists.h"
-#include "device/RequestOperation.h"
-#include "device/SysExFrame.h"
+#include "device/catalogue/PayloadChunks.h"
+#include "device/catalogue/RecordLists.h"
+#include "device/catalogue/RequestOperation.h"
+#include "device/link/SysExFrame.h"
 
 #include <cstddef>
 #include <cstdint>

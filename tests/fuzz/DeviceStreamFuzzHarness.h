@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/KXDevice.h"
-#include "device/SysExFrame.h"
+#include "device/link/KXDevice.h"
+#include "device/link/SysExFrame.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/DeviceScan.h"
-#include "device/SysExFrame.h"
+#include "device/link/SysExFrame.h"
+#include "device/midi/DeviceScan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +55,8 @@ inline bool checkDiscoveryAnswer(const uint8_t* data, size_t size)
 
     // Heap copy of exactly the message's bytes, so a read past its end is a sanitizer report.
     const std::vector<uint8_t> delivered(message);
-    deviceManagerCallback.handleIncomingMidiMessage(&input, delivered.empty() ? nullptr : delivered.data(), len);
+    deviceManagerCallback.handleIncomingMidiMessage(&input, delivered.empty() ? nullptr : delivered.data(),
+                                                    len);
 
     const std::vector<DeviceEntry> entries = copyDeviceEntries();
     {
@@ -73,7 +74,8 @@ inline bool checkDiscoveryAnswer(const uint8_t* data, size_t size)
 
     std::vector<uint8_t> payload(static_cast<size_t>(packedLen));
     unpackSysExPayload(message.data(), len, payload.data());
-    return entries.size() == 1 && input.stops == 1 && entries[0].key == DeviceKey::fromBytes(payload.data()) &&
-           entries[0].midiInputIndex == 2 && entries[0].midiOutputIndex == 4;
+    return entries.size() == 1 && input.stops == 1 &&
+           entries[0].key == DeviceKey::fromBytes(payload.data()) && entries[0].midiInputIndex == 2 &&
+           entries[0].midiOutputIndex == 4;
 }
 } // namespace kxfuzz

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/MsgPack.h"
-#include "device/PayloadMessages.h"
-#include "device/StdStringPacker.h"
+#include "device/payload/MsgPack.h"
+#include "device/payload/PayloadMessages.h"
+#include "device/payload/StdStringPacker.h"
 
 #include <cstddef>
 #include <cstdint>

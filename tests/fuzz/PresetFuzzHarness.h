@@ -37,7 +37,8 @@ inline bool checkMiscSection(const uint8_t* data, size_t size)
     const auto section = kxpreset::jsonTextToMiscSection(text);
     if (section.empty())
         return text == "null\n";
-    return section.size() % 4 == 0 && miscText(section) == text && kxpreset::jsonTextToMiscSection(text) == section;
+    return section.size() % 4 == 0 && miscText(section) == text &&
+           kxpreset::jsonTextToMiscSection(text) == section;
 }
 
 using TaggedReader = bool (*)(kxpreset::SectionReader&, Json::Value&);
@@ -101,7 +102,8 @@ inline bool checkCompactBlocks(const uint8_t* data, size_t size)
     if (size > 0)
     {
         size_t cursor = 1;
-        const Json::Value params = kxpreset::readToneMatchingParams(bytes.data(), bytes.size(), cursor, data[0]);
+        const Json::Value params =
+            kxpreset::readToneMatchingParams(bytes.data(), bytes.size(), cursor, data[0]);
         if (cursor > bytes.size() || (!params.isNull() && params.size() != data[0]))
             return false;
     }

@@ -104,7 +104,8 @@ TEST(CompactBlocks, ToneMatchingParamsCarryTheArrayFirstThenParam100)
 
 TEST(CompactBlocks, Param100MovesToIndexOne)
 {
-    const auto params = [](std::initializer_list<int> ids) {
+    const auto params = [](std::initializer_list<int> ids)
+    {
         Json::Value list(Json::arrayValue);
         for (int id : ids)
             list.append(parseJson("{\"id\":" + std::to_string(id) + "}"));
@@ -114,9 +115,9 @@ TEST(CompactBlocks, Param100MovesToIndexOne)
     {
         std::initializer_list<int> in, out;
     };
-    for (const Case& c : {Case{{0, 100, 1}, {0, 100, 1}}, Case{{0, 1, 2, 100}, {0, 100, 1, 2}},
-                          Case{{100, 0, 1}, {0, 100, 1}}, Case{{0, 1, 2}, {0, 1, 2}}, Case{{100}, {100}},
-                          Case{{}, {}}})
+    for (const Case& c :
+         {Case{{0, 100, 1}, {0, 100, 1}}, Case{{0, 1, 2, 100}, {0, 100, 1, 2}},
+          Case{{100, 0, 1}, {0, 100, 1}}, Case{{0, 1, 2}, {0, 1, 2}}, Case{{100}, {100}}, Case{{}, {}}})
         EXPECT_EQ(moveToneMatchingParam100(params(c.in)), params(c.out));
 }
 
@@ -184,8 +185,8 @@ TEST(CompactBlocks, RefusedBlocksLeaveCursorAndBufferUntouched)
         EXPECT_EQ(buffer, std::vector<uint8_t>(64, 0xEE));
     }
     size_t cursor = 0;
-    EXPECT_FALSE(writeCompactBlock(nullptr, 64, parseJson(R"({"id":"trel.reverb","isActive":true,"params":[]})"),
-                                   cursor));
+    EXPECT_FALSE(writeCompactBlock(nullptr, 64,
+                                   parseJson(R"({"id":"trel.reverb","isActive":true,"params":[]})"), cursor));
 }
 
 TEST(CompactBlocks, BlocksReadBackAreWrittenAsTheyWere)
@@ -252,7 +253,8 @@ TEST(CompactBlocks, BlockIsWrittenOnlyWhenItFitsTheCapacity)
 
 TEST(CompactBlocks, TruncatedBlockReadsAsNullAndConsumesNothing)
 {
-    const std::vector<uint8_t> generic = Bytes().word(0, 1, 3, 1).f32(1.0f).f32(2.0f).u32(8).f32(3.0f).f32(4.0f);
+    const std::vector<uint8_t> generic =
+        Bytes().word(0, 1, 3, 1).f32(1.0f).f32(2.0f).u32(8).f32(3.0f).f32(4.0f);
     const std::vector<uint8_t> tone = Bytes().word(39, 1, 2, 1).u32(8).f32(3.0f).f32(4.0f).f32(5.0f);
     for (const auto& bytes : {generic, tone})
     {
@@ -296,14 +298,8 @@ TEST(CompactBlocks, WalkersFindTheFirstPreampAndPowerAmp)
 TEST(CompactBlocks, WalkersStepOverAToneMatchingBlockByItsLeadingArrayLength)
 {
     // The tone-matching block's last counted word is a scalar (46, a preamp id), not its length.
-    const std::vector<uint8_t> blocks = Bytes()
-                                            .word(39, 1, 2, 1)
-                                            .u32(8)
-                                            .f32(0.0f)
-                                            .f32(0.0f)
-                                            .u32(46)
-                                            .word(3, 1, 0, 0)
-                                            .word(10, 1, 0, 0);
+    const std::vector<uint8_t> blocks =
+        Bytes().word(39, 1, 2, 1).u32(8).f32(0.0f).f32(0.0f).u32(46).word(3, 1, 0, 0).word(10, 1, 0, 0);
     EXPECT_EQ(findPreampModuleId(presetWithBlocks(blocks, 3)), 3);
     EXPECT_EQ(findPowerAmpModuleId(presetWithBlocks(blocks, 3)), 10);
 }

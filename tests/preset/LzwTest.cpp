@@ -78,7 +78,8 @@ Bytes referenceStream(const Bytes& input, uint32_t maxBits)
 
     uint64_t pending = 0;
     uint32_t pendingBits = 0;
-    const auto write = [&](uint32_t code, uint32_t width) {
+    const auto write = [&](uint32_t code, uint32_t width)
+    {
         pending |= uint64_t(code) << pendingBits;
         for (pendingBits += width; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
             out.push_back(uint8_t(pending));
@@ -143,7 +144,8 @@ TEST(Lzw, AbcGivesTheKnownStreamAndFraming)
     const Bytes stream = {0x10, 0x03, 0x61, 0x62, 0x63, 0x88, 0x06};
     EXPECT_EQ(compressed(bytesOf("abc"), 16), stream);
     EXPECT_EQ(referenceStream(bytesOf("abc"), 16), stream);
-    EXPECT_EQ(compressTextLzw("abc"), (Bytes{0x07, 0x00, 0x00, 0x00, 0x10, 0x03, 0x61, 0x62, 0x63, 0x88, 0x06, 0x00}));
+    EXPECT_EQ(compressTextLzw("abc"),
+              (Bytes{0x07, 0x00, 0x00, 0x00, 0x10, 0x03, 0x61, 0x62, 0x63, 0x88, 0x06, 0x00}));
     EXPECT_EQ(decompressed(stream), bytesOf("abc"));
 }
 
@@ -316,7 +318,8 @@ TEST(Lzw, WidthSearchPrefersTheLargerWidthOnEqualSizes)
     ::testing::internal::CaptureStdout();
     lzwCompress(options, input, stream);
     const std::string trace = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(trace, formatLzwTraceLine(12, at12, false, 0) + "\n" + formatLzwTraceLine(13, at12, false, 0) + "\n");
+    EXPECT_EQ(trace,
+              formatLzwTraceLine(12, at12, false, 0) + "\n" + formatLzwTraceLine(13, at12, false, 0) + "\n");
     EXPECT_EQ(stream, compressed(input, 13));
 }
 
@@ -325,13 +328,16 @@ TEST(Lzw, TraceLineGivesSecondsFromClockTicks)
     EXPECT_EQ(formatLzwTraceLine(9, 123, false, 0), "LZW: maxBits= 9, size=       123");
     EXPECT_EQ(formatLzwTraceLine(16, 4567890, true, CLOCKS_PER_SEC * 3 / 2),
               "LZW: maxBits=16, size=   4567890  (1.50 seconds)");
-    EXPECT_EQ(formatLzwTraceLine(12, 1, true, CLOCKS_PER_SEC / 1000 * 4), "LZW: maxBits=12, size=         1  (0.00 seconds)");
-    EXPECT_EQ(formatLzwTraceLine(12, 1, true, CLOCKS_PER_SEC / 1000 * 5), "LZW: maxBits=12, size=         1  (0.01 seconds)");
+    EXPECT_EQ(formatLzwTraceLine(12, 1, true, CLOCKS_PER_SEC / 1000 * 4),
+              "LZW: maxBits=12, size=         1  (0.00 seconds)");
+    EXPECT_EQ(formatLzwTraceLine(12, 1, true, CLOCKS_PER_SEC / 1000 * 5),
+              "LZW: maxBits=12, size=         1  (0.01 seconds)");
 }
 
 TEST(Lzw, CodeWidthsAndSymbolsFollowTheInput)
 {
-    const std::pair<uint32_t, uint32_t> widths[] = {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {255, 8}, {256, 9}, {257, 9}};
+    const std::pair<uint32_t, uint32_t> widths[] = {{0, 1}, {1, 1},   {2, 2},   {3, 2},
+                                                    {4, 3}, {255, 8}, {256, 9}, {257, 9}};
     for (const auto& [value, bits] : widths)
         EXPECT_EQ(codeBitLength(value), bits) << value;
 

@@ -42,17 +42,24 @@ TEST(MiscSection, EmptyTextStillWritesAnEntryAndReadsBackAsNull)
 
 TEST(MiscSection, DocumentWithoutAStringIrLoaderValueGivesNoSection)
 {
-    for (const char* json : {R"({})", R"({"sigPath":{}})", R"({"sigPath":{"misc":{"irloader":{}}}})",
-                             R"({"sigPath":{"misc":{"irloader":{"value":5}}}})",
-                             R"({"sigPath":{"misc":{"irloader":"abc"}}})", R"({"sigPath":{"misc":[]}})",
-                             R"({"sigPath":3})", "[1, 2]", "not json", ""})
+    for (const char* json :
+         {R"({})", R"({"sigPath":{}})", R"({"sigPath":{"misc":{"irloader":{}}}})",
+          R"({"sigPath":{"misc":{"irloader":{"value":5}}}})", R"({"sigPath":{"misc":{"irloader":"abc"}}})",
+          R"({"sigPath":{"misc":[]}})", R"({"sigPath":3})", "[1, 2]", "not json", ""})
         EXPECT_TRUE(jsonTextToMiscSection(json).empty()) << json;
 }
 
 TEST(MiscSection, UnknownEntryIsSkippedByItsLength)
 {
-    const std::vector<uint8_t> section =
-        Bytes().u32(2).u32(0x1234).u32(5).text("zzzzz").u32(irLoaderSectionSignature).u32(6).u32(2).text("hi");
+    const std::vector<uint8_t> section = Bytes()
+                                             .u32(2)
+                                             .u32(0x1234)
+                                             .u32(5)
+                                             .text("zzzzz")
+                                             .u32(irLoaderSectionSignature)
+                                             .u32(6)
+                                             .u32(2)
+                                             .text("hi");
     EXPECT_EQ(readSection(section), irLoaderDocument("hi"));
 }
 
@@ -109,8 +116,8 @@ TEST(MiscSection, AnyNonEmptyTextSurvivesTheRoundTrip)
 {
     const std::string withNul("a\0b", 3);
     for (const std::string& value :
-         {std::string("x"), std::string("{\"wavFileName\" : \"r\\u00e9verb.wav\"}"), std::string("\xC3\xA9t\xC3\xA9"),
-          withNul, std::string(1001, 'q')})
+         {std::string("x"), std::string("{\"wavFileName\" : \"r\\u00e9verb.wav\"}"),
+          std::string("\xC3\xA9t\xC3\xA9"), withNul, std::string(1001, 'q')})
     {
         const auto section = jsonTextToMiscSection(irLoaderDocument(value));
         EXPECT_EQ(section.size() % 4, 0u);

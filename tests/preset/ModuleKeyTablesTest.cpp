@@ -34,7 +34,8 @@ TEST(ModuleKeyTables, KeysMatchExactlyByteForByte)
     EXPECT_EQ(idByKey.at("trel.IRLoader"), irLoaderModuleId);
     EXPECT_EQ(idByKey.at("trel.CabAMCombine"), 23);
     EXPECT_EQ(idByKey.at("trel.toneMatching"), toneMatchingModuleId);
-    for (const char* unknown : {"trel.irloader", "trel.cabamcombine", "trel.EQ1", " trel.eq1", "trel.eq1 ", "", "eq1"})
+    for (const char* unknown :
+         {"trel.irloader", "trel.cabamcombine", "trel.EQ1", " trel.eq1", "trel.eq1 ", "", "eq1"})
         EXPECT_EQ(idByKey.count(unknown), 0u) << '"' << unknown << '"';
 }
 

@@ -1,5 +1,5 @@
-#include "preset/ByteTextUtils.h"
 #include "preset/PresetFolder.h"
+#include "preset/ByteTextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ namespace
 class RecordingConverter : public kxhw::PresetBinaryConverter
 {
 public:
-    std::vector<uint8_t> convertTexts(const std::string& d, const std::string& m, const std::string& t) override
+    std::vector<uint8_t> convertTexts(const std::string& d, const std::string& m,
+                                      const std::string& t) override
     {
         data = d;
         meta = m;
@@ -98,14 +99,20 @@ TEST(ByteTextUtils, Utf8BecomesUtf16AndEachBadSequenceOneReplacementCharacter)
         {"\xE2\x82\xAC", u"\u20AC"},
         {"\xF0\x9F\x8E\xB8", u"\U0001F3B8"},
         {"\xEF\xBF\xBF", u"\uFFFF"},
-        {"a\x80" "b", u"a\uFFFDb"},             // lone continuation byte
-        {"\xC3", u"\uFFFD"},                    // cut at the end
-        {"\xE2\x82" "x", u"\uFFFDx"},           // cut sequence is one replacement
-        {"\xC0\x80", u"\uFFFD\uFFFD"},          // overlong NUL
-        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"}, // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
+        {"a\x80"
+         "b",
+         u"a\uFFFDb"},       // lone continuation byte
+        {"\xC3", u"\uFFFD"}, // cut at the end
+        {"\xE2\x82"
+         "x",
+         u"\uFFFDx"},                                      // cut sequence is one replacement
+        {"\xC0\x80", u"\uFFFD\uFFFD"},                     // overlong NUL
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},           // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
-        {"\xFF" "a", u"\uFFFDa"},
+        {"\xFF"
+         "a",
+         u"\uFFFDa"},
         {"\xF0\x9F\x8E", u"\uFFFD"},
     };
     for (const Case& c : cases)

@@ -1,5 +1,5 @@
-#include "preset/MiscSection.h"
 #include "preset/PresetJson.h"
+#include "preset/MiscSection.h"
 
 #include "PresetTestBytes.h"
 
@@ -36,7 +36,8 @@ TEST(PresetJson, ParamsAreSortedByIdAndRebuiltAsIdValuePairs)
 
 TEST(PresetJson, SortLeavesDocumentsWithoutAnItemArrayAsTheyAre)
 {
-    for (const char* json : {R"({})", R"({"sigPath":{"blocks":{}}})", R"({"sigPath":{"blocks":{"items":{"a":1}}}})"})
+    for (const char* json :
+         {R"({})", R"({"sigPath":{"blocks":{}}})", R"({"sigPath":{"blocks":{"items":{"a":1}}}})"})
         EXPECT_EQ(sortBlockParams(parseJson(json)), parseJson(json)) << json;
 }
 
@@ -82,13 +83,15 @@ TEST(PresetJson, IrLoaderDetailsAreStoredAsOneLineOfSectionText)
     storeIrLoaderInfo(document);
     const std::string line = document["sigPath"]["misc"]["irloader"]["value"].asString();
     EXPECT_EQ(line.find('\n'), std::string::npos);
-    EXPECT_EQ(parseJson(line), parseJson(R"({"wavBitDepth":24,"wavFileName":"hall.wav","wavSampleRate":44100.0})"));
+    EXPECT_EQ(parseJson(line),
+              parseJson(R"({"wavBitDepth":24,"wavFileName":"hall.wav","wavSampleRate":44100.0})"));
     EXPECT_EQ(document["sigPath"]["misc"]["irloader"].getMemberNames(), std::vector<std::string>{"value"});
 }
 
 TEST(PresetJson, StoreNeedsAllThreeDetails)
 {
-    Json::Value document = documentWithItems(R"([{"id":"trel.IRLoader","wavBitDepth":24,"wavFileName":"a.wav"}])");
+    Json::Value document =
+        documentWithItems(R"([{"id":"trel.IRLoader","wavBitDepth":24,"wavFileName":"a.wav"}])");
     const Json::Value before = document;
     storeIrLoaderInfo(document);
     EXPECT_EQ(document, before);
@@ -98,15 +101,15 @@ TEST(PresetJson, StoredDetailsSurviveTheMiscSectionWithSinglePrecisionRates)
 {
     for (double rate : {44100.0, 44100.7})
     {
-        Json::Value document = documentWithItems(R"([{"id":"trel.IRLoader","wavBitDepth":24,"wavFileName":"a.wav"}])");
+        Json::Value document =
+            documentWithItems(R"([{"id":"trel.IRLoader","wavBitDepth":24,"wavFileName":"a.wav"}])");
         itemsOf(document);
         document["sigPath"]["blocks"]["items"][0]["wavSampleRate"] = rate;
         storeIrLoaderInfo(document);
         const std::string line = document["sigPath"]["misc"]["irloader"]["value"].asString();
 
         const auto section = jsonTextToMiscSection(document.toStyledString());
-        const Json::Value back =
-            parseJson(miscSectionToJsonText(section.data(), 0, int32_t(section.size())));
+        const Json::Value back = parseJson(miscSectionToJsonText(section.data(), 0, int32_t(section.size())));
         const std::string backLine = back["sigPath"]["misc"]["irloader"]["value"].asString();
         EXPECT_EQ(backLine, line);
         EXPECT_EQ(parseJson(backLine)["wavSampleRate"].asDouble(), double(float(rate)));

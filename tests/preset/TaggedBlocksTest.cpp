@@ -111,7 +111,8 @@ TEST(TaggedBlocks, WriterStoresAtMost512ArrayEntries)
     Json::Value values(Json::arrayValue);
     for (int i = 0; i < 2000; ++i)
         values.append(i + 1);
-    Json::Value root = documentWithItems(R"([{"id":"trel.toneMatching","isActive":true,"params":[{"id":0}]}])");
+    Json::Value root =
+        documentWithItems(R"([{"id":"trel.toneMatching","isActive":true,"params":[{"id":0}]}])");
     root["sigPath"]["blocks"]["items"][0]["params"][0]["value"] = values;
 
     const auto bytes = writeTaggedBlocks(root);

@@ -1,6 +1,6 @@
 #include "BootloaderMessages.h"
 
-#include "device/SysExFrame.h"
+#include "device/link/SysExFrame.h"
 
 #include <algorithm>
 

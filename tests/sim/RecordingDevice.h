@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/KXDevice.h"
+#include "device/link/KXDevice.h"
 
 #include <functional>
 #include <mutex>

@@ -1,9 +1,9 @@
 #include "sim/SimulatedAmplifier.h"
 
-#include "device/Clock.h"
-#include "device/KXDevice.h"
-#include "device/PayloadMessages.h"
-#include "device/SysExFrame.h"
+#include "device/link/Clock.h"
+#include "device/link/KXDevice.h"
+#include "device/link/SysExFrame.h"
+#include "device/payload/PayloadMessages.h"
 
 #include <algorithm>
 #include <chrono>

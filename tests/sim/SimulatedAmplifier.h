@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/DeviceKey.h"
+#include "device/midi/DeviceKey.h"
 #include "sim/SimulatedBootloader.h"
 #include "sim/TestClock.h"
 #include "sim/VirtualMidiBackend.h"

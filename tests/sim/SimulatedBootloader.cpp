@@ -1,6 +1,6 @@
 #include "sim/SimulatedBootloader.h"
 
-#include "device/SysExFrame.h"
+#include "device/link/SysExFrame.h"
 #include "sim/BootloaderMessages.h"
 
 #include <algorithm>

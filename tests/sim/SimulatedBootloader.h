@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/FirmwareInfo.h"
+#include "device/bootloader/FirmwareInfo.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/Clock.h"
+#include "device/link/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/MidiPorts.h"
+#include "device/midi/MidiPorts.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/FirmwareImages.h"
+#include "device/bootloader/FirmwareImages.h"
 
 namespace kxtest
 {

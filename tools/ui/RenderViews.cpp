@@ -1,18 +1,18 @@
 // Renders each view of the updater to a PNG file over the window's background, headless.
 // Usage: kx_render_views <output folder>
 
-#include "app/ConnectedDeviceInfoView.h"
-#include "app/DeviceInfoEditView.h"
-#include "app/FirmwareUpdateProgressView.h"
-#include "app/InitialAppStates.h"
-#include "app/InitialDeviceInfoView.h"
-#include "app/MainComponent.h"
-#include "app/MessageToast.h"
-#include "app/PythonInstallInfoView.h"
-#include "app/TroubleshootingPageView.h"
-#include "app/UiConstants.h"
-#include "app/UpdateResultAppState.h"
-#include "device/DeviceManager.h"
+#include "app/shell/MainComponent.h"
+#include "app/states/InitialAppStates.h"
+#include "app/states/UpdateResultAppState.h"
+#include "app/views/ConnectedDeviceInfoView.h"
+#include "app/views/DeviceInfoEditView.h"
+#include "app/views/FirmwareUpdateProgressView.h"
+#include "app/views/InitialDeviceInfoView.h"
+#include "app/views/MessageToast.h"
+#include "app/views/PythonInstallInfoView.h"
+#include "app/views/TroubleshootingPageView.h"
+#include "app/views/UiConstants.h"
+#include "device/midi/DeviceManager.h"
 
 #include <iostream>
 

@@ -1,3 +1,0 @@
-#include "app/AmbrelFwUpgradeLauncherApplication.h"
-
-START_JUCE_APPLICATION(AmbrelFwUpgradeLauncherApplication)

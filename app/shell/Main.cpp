@@ -1,0 +1,3 @@
+#include "app/shell/AmbrelFwUpgradeLauncherApplication.h"
+
+START_JUCE_APPLICATION(AmbrelFwUpgradeLauncherApplication)
