@@ -1,5 +1,6 @@
 #include "device/midi/DeviceManager.h"
 
+#include "device/link/ThreadRules.h"
 #include "device/midi/DeviceScan.h"
 #include "device/midi/KXUsbMidiTz.h"
 #include "device/midi/MessageThread.h"
@@ -18,6 +19,12 @@ juce::StringArray listMidiInputs()
 {
     return midi::getBackend()->getInputNames();
 }
+
+// The manager's state has no lock: the polling timer uses it on the message thread, so any other
+// thread may use it only while polling is stopped.
+#define KX_ASSERT_MANAGER_THREAD                                                                             \
+    KX_ASSERT_THREAD_RULE(isMessageThread() || !impl->isTimerRunning(),                                      \
+                          "message thread, or while polling is stopped")
 
 // Unchanged when the message thread refused the call (the application is quitting).
 bool compareMidiInputNames(const juce::StringArray& known)
@@ -60,6 +67,14 @@ public:
             callback(owner);
     }
 
+    void disconnectDevice()
+    {
+        if (!currentDevice)
+            return;
+        currentDevice->close();
+        currentDevice.reset();
+    }
+
     std::unique_ptr<KXUsbMidiTz> currentDevice;
     std::vector<DeviceKey> lastDeviceList;
     juce::StringArray midiInputNames;
@@ -71,7 +86,8 @@ DeviceManager::DeviceManager() : impl(std::make_unique<Impl>(this)) {}
 
 DeviceManager::~DeviceManager()
 {
-    disconnect();
+    // At exit, when no thread is the message thread any more.
+    impl->disconnectDevice();
 }
 
 DeviceManager* DeviceManager::getInstance()
@@ -82,11 +98,13 @@ DeviceManager* DeviceManager::getInstance()
 
 int32_t DeviceManager::rescan()
 {
+    KX_ASSERT_MANAGER_THREAD;
     return impl->rescanDevices();
 }
 
 KXUsbMidiTz* DeviceManager::connect(const DeviceKey& key)
 {
+    KX_ASSERT_MANAGER_THREAD;
     auto device = std::make_unique<KXUsbMidiTz>(key);
     // The old device lets its ports go before the new one opens them.
     impl->currentDevice = std::move(device);
@@ -97,10 +115,8 @@ KXUsbMidiTz* DeviceManager::connect(const DeviceKey& key)
 
 void DeviceManager::disconnect()
 {
-    if (!impl->currentDevice)
-        return;
-    impl->currentDevice->close();
-    impl->currentDevice.reset();
+    KX_ASSERT_MANAGER_THREAD;
+    impl->disconnectDevice();
 }
 
 std::vector<DeviceKey> DeviceManager::getDeviceList() const
@@ -113,11 +129,13 @@ std::vector<DeviceKey> DeviceManager::getDeviceList() const
 
 KXUsbMidiTz* DeviceManager::getCurrentDevice() const
 {
+    KX_ASSERT_MANAGER_THREAD;
     return impl->currentDevice.get();
 }
 
 void DeviceManager::setDevicesChangedCallback(DevicesChangedCallback callback)
 {
+    KX_ASSERT_MANAGER_THREAD;
     impl->devicesChanged = std::move(callback);
 }
 
@@ -143,12 +161,14 @@ int DeviceManager::getPollingIntervalMs() const
 
 void DeviceManager::forgetFoundDevices()
 {
+    KX_ASSERT_MANAGER_THREAD;
     impl->midiInputNames.clear();
     impl->lastDeviceList.clear();
 }
 
 void DeviceManager::pollNow()
 {
+    KX_ASSERT_MESSAGE_THREAD;
     impl->timerCallback();
 }
 } // namespace kx

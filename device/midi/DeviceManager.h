@@ -12,7 +12,8 @@ namespace kx
 {
 // The application's entry to the amplifier link: rescans on request, owns the current device and,
 // while polling, watches the MIDI input ports every 2000 ms and reports changes of the found
-// amplifiers. Its state has no lock: one thread at a time; stop polling before using it elsewhere.
+// amplifiers. Its state has no lock: one thread at a time; stop polling before using it elsewhere
+// (Debug builds check both rules).
 class DeviceManager
 {
 public:

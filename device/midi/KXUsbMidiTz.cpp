@@ -1,5 +1,6 @@
 #include "device/midi/KXUsbMidiTz.h"
 
+#include "device/link/ThreadRules.h"
 #include "device/midi/MessageThread.h"
 
 KXUsbMidiTz::KXUsbMidiTz(const DeviceKey& key) : deviceKey(key) {}
@@ -28,6 +29,7 @@ bool KXUsbMidiTz::open()
 
 bool KXUsbMidiTz::openPorts(int32_t inputIndex, int32_t outputIndex)
 {
+    KX_ASSERT_MESSAGE_THREAD;
     if (midiInput && midiOutput)
         return true;
     closePorts();
@@ -72,6 +74,7 @@ int32_t KXUsbMidiTz::sendRaw(const uint8_t* bytes, int32_t len)
 
 void KXUsbMidiTz::handleIncomingMidiMessage(kx::midi::MidiInputPort*, const uint8_t* bytes, int32_t len)
 {
+    KX_ASSERT_THREAD_RULE(!kx::isMessageThread(), "input thread, never the message thread");
     onMidiMessageReceived(bytes, len);
     handleIncomingData(bytes, len);
 }

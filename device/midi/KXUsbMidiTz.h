@@ -30,6 +30,8 @@ public:
     // Like close, without the close notice.
     void closePorts();
 
+    // On the input port's thread, never the message thread: the message thread may be waiting for
+    // this very answer (the connected-device check reads there).
     void handleIncomingMidiMessage(kx::midi::MidiInputPort* source, const uint8_t* bytes,
                                    int32_t len) override;
 

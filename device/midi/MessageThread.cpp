@@ -1,5 +1,7 @@
 #include "device/midi/MessageThread.h"
 
+#include "device/link/ThreadRules.h"
+
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
@@ -54,12 +56,6 @@ void runIfUnclaimed(const std::shared_ptr<PendingCall>& call)
         }
     } finish{call};
     (*call->fn)();
-}
-
-bool isMessageThread()
-{
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    return manager != nullptr && manager->isThisTheMessageThread();
 }
 } // namespace
 
