@@ -8,6 +8,7 @@
 #include "app/states/UpdateResultAppState.h"
 #include "app/views/UiConstants.h"
 #include "device/bootloader/Bootloader.h"
+#include "device/link/ThreadRules.h"
 #include "device/midi/DeviceManager.h"
 #include "device/midi/KXUsbMidiTz.h"
 
@@ -203,6 +204,11 @@ void MainComponent::postUiTask(const std::function<void()>& task)
     uiTasks.push_back(task);
 }
 
+void MainComponent::triggerAsyncUpdate()
+{
+    juce::AsyncUpdater::triggerAsyncUpdate();
+}
+
 void MainComponent::handleAsyncUpdate()
 {
     const std::lock_guard<std::mutex> lock(uiTaskMutex);
@@ -222,6 +228,7 @@ void MainComponent::handleAsyncUpdate()
 
 void MainComponent::setState(std::unique_ptr<AppState> newState)
 {
+    KX_ASSERT_MESSAGE_THREAD;
     jassert(newState != nullptr);
     if (newState == nullptr || closing.load())
         return;
@@ -233,6 +240,7 @@ void MainComponent::setState(std::unique_ptr<AppState> newState)
 
 StateTicket MainComponent::currentStateTicket()
 {
+    KX_ASSERT_MESSAGE_THREAD;
     return StateTicket(this, currentStateSerial);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-class MainComponent;
+class StateHost;
 
 // One screen state of the updater. The main component holds exactly one; it makes a new state
 // current, deletes the old one and then calls enter once, on the message thread.
@@ -15,5 +15,5 @@ public:
     AppState& operator=(const AppState&) = delete;
 
     // Shows the state's screen through UI tasks and starts its work.
-    virtual void enter(MainComponent* mainComponent) = 0;
+    virtual void enter(StateHost* mainComponent) = 0;
 };

@@ -1,6 +1,6 @@
 #include "app/states/ConnectedAppState.h"
 
-#include "app/shell/MainComponent.h"
+#include "app/states/StateHost.h"
 #include "app/states/UpdateResultAppState.h"
 #include "app/views/UiConstants.h"
 #include "device/ble/BLEFirmwareUpdater.h"
@@ -118,19 +118,19 @@ int difference(int x, int y)
         std::clamp<int64_t>(wide, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-void showResult(MainComponent* mainComponent, UpdateResultKind kind, int32_t code)
+void showResult(StateHost* mainComponent, UpdateResultKind kind, int32_t code)
 {
     mainComponent->setState(std::make_unique<UpdateResultAppState>(kind, code));
 }
 } // namespace
 
-void ConnectedAppState::enter(MainComponent* mainComponent)
+void ConnectedAppState::enter(StateHost* mainComponent)
 {
     mainComponent->currentStateTicket().callAsync([mainComponent]
                                                   { readConnectedDeviceInfo(mainComponent); });
 }
 
-void readConnectedDeviceInfo(MainComponent* mainComponent)
+void readConnectedDeviceInfo(StateHost* mainComponent)
 {
     auto* manager = kx::DeviceManager::getInstance();
     KXUsbMidiTz* device = manager->getCurrentDevice();
@@ -222,7 +222,7 @@ void readConnectedDeviceInfo(MainComponent* mainComponent)
 
 void showConnectedDeviceInfo(const ConnectedDeviceInfoTexts& texts)
 {
-    MainComponent* main = texts.mainComponent;
+    StateHost* main = texts.mainComponent;
     main->setDevicePicture(BinaryData::pexilSpeaker_png, BinaryData::pexilSpeaker_pngSize);
     main->deviceKind = texts.deviceKind;
     auto& rows = main->connectedDeviceInfoView->infoRows;

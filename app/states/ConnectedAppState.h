@@ -11,13 +11,13 @@
 class ConnectedAppState : public AppState
 {
 public:
-    void enter(MainComponent* mainComponent) override;
+    void enter(StateHost* mainComponent) override;
 };
 
 // What the information screen's task carries.
 struct ConnectedDeviceInfoTexts
 {
-    MainComponent* mainComponent = nullptr;
+    StateHost* mainComponent = nullptr;
     std::string deviceName;
     std::string serialNumber;
     std::string firmwareLine;
@@ -26,7 +26,7 @@ struct ConnectedDeviceInfoTexts
 };
 
 // The check itself; runs as one message on the message thread.
-void readConnectedDeviceInfo(MainComponent* mainComponent);
+void readConnectedDeviceInfo(StateHost* mainComponent);
 // UI task: the speaker picture, the device kind and the three rows, then the information view.
 void showConnectedDeviceInfo(const ConnectedDeviceInfoTexts& texts);
 

@@ -1,8 +1,8 @@
 #include "app/states/ConnectingAppState.h"
 
-#include "app/shell/MainComponent.h"
 #include "app/states/ConnectedAppState.h"
 #include "app/states/InitialAppStates.h"
+#include "app/states/StateHost.h"
 #include "app/states/StateWorker.h"
 #include "app/views/UiConstants.h"
 #include "device/midi/DeviceManager.h"
@@ -17,7 +17,7 @@ ConnectingAppState::~ConnectingAppState()
     waitForStateWorker(worker);
 }
 
-void ConnectingAppState::enter(MainComponent* mainComponent)
+void ConnectingAppState::enter(StateHost* mainComponent)
 {
     // The worker stops polling too, but the timer may fire before it does: a polling rescan on the
     // message thread would then wait for the worker's scan, which waits for the message thread.
@@ -30,7 +30,7 @@ void ConnectingAppState::enter(MainComponent* mainComponent)
     worker = std::async(std::launch::async, runConnectingTask, mainComponent, this, ticket);
 }
 
-void showConnectingScreen(MainComponent* mainComponent, ConnectingAppState* state)
+void showConnectingScreen(StateHost* mainComponent, ConnectingAppState* state)
 {
     if (!state->troubleshooting)
     {
@@ -40,7 +40,7 @@ void showConnectingScreen(MainComponent* mainComponent, ConnectingAppState* stat
     mainComponent->resized();
 }
 
-void runConnectingTask(MainComponent* mainComponent, ConnectingAppState* state, StateTicket ticket)
+void runConnectingTask(StateHost* mainComponent, ConnectingAppState* state, StateTicket ticket)
 {
     auto* manager = kx::DeviceManager::getInstance();
     manager->stopPolling();
@@ -59,7 +59,7 @@ void runConnectingTask(MainComponent* mainComponent, ConnectingAppState* state, 
 }
 
 void finishConnecting(ConnectingAppState* state, int32_t found, kx::DeviceManager* manager,
-                      MainComponent* mainComponent)
+                      StateHost* mainComponent)
 {
     std::unique_ptr<AppState> fallBack;
     if (state->troubleshooting)

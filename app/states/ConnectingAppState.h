@@ -20,18 +20,18 @@ public:
     // Waits for the worker.
     ~ConnectingAppState() override;
 
-    void enter(MainComponent* mainComponent) override;
+    void enter(StateHost* mainComponent) override;
 
     std::future<void> worker;
     const bool troubleshooting;
 };
 
 // UI task: the main button reads "Connecting..." and is disabled, unless the flag is set.
-void showConnectingScreen(MainComponent* mainComponent, ConnectingAppState* state);
+void showConnectingScreen(StateHost* mainComponent, ConnectingAppState* state);
 // The worker: stops polling, rescans, and hands the number found to finishConnecting while the state
 // is still current.
-void runConnectingTask(MainComponent* mainComponent, ConnectingAppState* state, StateTicket ticket);
+void runConnectingTask(StateHost* mainComponent, ConnectingAppState* state, StateTicket ticket);
 // On the message thread: connects the first amplifier found and goes on to the connected state, or
 // shows the toast and falls back.
 void finishConnecting(ConnectingAppState* state, int32_t found, kx::DeviceManager* manager,
-                      MainComponent* mainComponent);
+                      StateHost* mainComponent);

@@ -1,6 +1,6 @@
 #include "app/states/FirmwareUpdateFlow.h"
 
-#include "app/shell/MainComponent.h"
+#include "app/states/StateHost.h"
 #include "app/states/StateWorker.h"
 #include "app/states/UpdateResultAppState.h"
 #include "app/views/UiConstants.h"
@@ -46,7 +46,7 @@ bool announcesUpdate(const juce::String& rowText)
 }
 
 // Releases the amplifier into its Bluetooth-update mode and downloads the module's firmware.
-int32_t updateBluetoothModule(MainComponent* mainComponent, AsnycBLEEventListener& listener,
+int32_t updateBluetoothModule(StateHost* mainComponent, AsnycBLEEventListener& listener,
                               bool alsoMainController, const StateTicket& ticket)
 {
     auto& manager = *kx::DeviceManager::getInstance();
@@ -70,7 +70,7 @@ int32_t updateBluetoothModule(MainComponent* mainComponent, AsnycBLEEventListene
 
 // Polls for the amplifier's return after its Bluetooth update; the device found, or null after
 // 17 checks of 4000 ms (or at once when the window closes).
-KXUsbMidiTz* waitForReturningAmplifier(MainComponent* mainComponent, const StateTicket& ticket)
+KXUsbMidiTz* waitForReturningAmplifier(StateHost* mainComponent, const StateTicket& ticket)
 {
     auto& manager = *kx::DeviceManager::getInstance();
     pollForReturningAmplifier(manager);
@@ -105,25 +105,25 @@ VorraTemoFwCheckingAppState::~VorraTemoFwCheckingAppState()
     waitForStateWorker(worker);
 }
 
-void VorraTemoFwCheckingAppState::enter(MainComponent* mainComponent)
+void VorraTemoFwCheckingAppState::enter(StateHost* mainComponent)
 {
     worker = std::async(std::launch::async, runFirmwareCheckTask, mainComponent,
                         mainComponent->currentStateTicket());
 }
 
-void runFirmwareCheckTask(MainComponent* mainComponent, StateTicket ticket)
+void runFirmwareCheckTask(StateHost* mainComponent, StateTicket ticket)
 {
     kx::DeviceManager::getInstance()->stopPolling();
     // Dropped when a change of the found amplifiers has replaced the checking state meanwhile.
     ticket.callAsync([mainComponent] { startFirmwareUpdate(mainComponent); });
 }
 
-void startFirmwareUpdate(MainComponent* mainComponent)
+void startFirmwareUpdate(StateHost* mainComponent)
 {
     mainComponent->setState(std::make_unique<VorraTemoFwUpdatingAppState>());
 }
 
-AsnycBLEEventListener::AsnycBLEEventListener(MainComponent* mainComponentToUse, StateTicket ticketToUse)
+AsnycBLEEventListener::AsnycBLEEventListener(StateHost* mainComponentToUse, StateTicket ticketToUse)
     : mainComponent(mainComponentToUse), ticket(std::move(ticketToUse))
 {
 }
@@ -148,7 +148,7 @@ VorraTemoFwUpdatingAppState::~VorraTemoFwUpdatingAppState()
     listener.reset();
 }
 
-void VorraTemoFwUpdatingAppState::enter(MainComponent* mainComponent)
+void VorraTemoFwUpdatingAppState::enter(StateHost* mainComponent)
 {
     const StateTicket ticket = mainComponent->currentStateTicket();
     listener = std::make_unique<AsnycBLEEventListener>(mainComponent, ticket);
@@ -164,7 +164,7 @@ void VorraTemoFwUpdatingAppState::enter(MainComponent* mainComponent)
                         readFirmwareUpdateSelection(mainComponent), ticket);
 }
 
-FirmwareUpdateSelection readFirmwareUpdateSelection(MainComponent* mainComponent)
+FirmwareUpdateSelection readFirmwareUpdateSelection(StateHost* mainComponent)
 {
     FirmwareUpdateSelection selection;
     selection.deviceKind = mainComponent->deviceKind;
@@ -177,13 +177,13 @@ FirmwareUpdateSelection readFirmwareUpdateSelection(MainComponent* mainComponent
     return selection;
 }
 
-void showFirmwareUpdatingScreen(MainComponent* mainComponent)
+void showFirmwareUpdatingScreen(StateHost* mainComponent)
 {
     mainComponent->setDevicePicture(BinaryData::pexilSpeaker_png, BinaryData::pexilSpeaker_pngSize);
     showProgressScreen(mainComponent, false, 1);
 }
 
-void showProgressScreen(MainComponent* mainComponent, bool installingPython, int32_t statusBadge)
+void showProgressScreen(StateHost* mainComponent, bool installingPython, int32_t statusBadge)
 {
     mainComponent->troubleshootingMode = false;
     mainComponent->initialDeviceInfoView->setVisible(false);
@@ -196,7 +196,7 @@ void showProgressScreen(MainComponent* mainComponent, bool installingPython, int
     mainComponent->resized();
 }
 
-void runFirmwareUpdateTask(VorraTemoFwUpdatingAppState* state, MainComponent* mainComponent,
+void runFirmwareUpdateTask(VorraTemoFwUpdatingAppState* state, StateHost* mainComponent,
                            FirmwareUpdateSelection selection, StateTicket ticket)
 {
     // Only firmware the updater may write reaches the main controller, and the amplifier goes into its
@@ -233,19 +233,19 @@ void runFirmwareUpdateTask(VorraTemoFwUpdatingAppState* state, MainComponent* ma
     ticket.callAsync([mainComponent, code] { finishFirmwareUpdate(mainComponent, code); });
 }
 
-void finishFirmwareUpdate(MainComponent* mainComponent, int32_t code)
+void finishFirmwareUpdate(StateHost* mainComponent, int32_t code)
 {
     const bool failed = code != 0;
     showUpdateOutcome(mainComponent, failed ? UpdateResultKind::Failed : UpdateResultKind::FirmwareUpdated,
                       code, failed ? "Firmware updating failed!" : "Your firmware is up-to-date.");
 }
 
-void finishWithoutControllerFirmware(MainComponent* mainComponent)
+void finishWithoutControllerFirmware(StateHost* mainComponent)
 {
     showUpdateOutcome(mainComponent, UpdateResultKind::NoControllerFirmware, 0, textNoFirmwareNotice);
 }
 
-void showUpdateOutcome(MainComponent* mainComponent, UpdateResultKind kind, int32_t code,
+void showUpdateOutcome(StateHost* mainComponent, UpdateResultKind kind, int32_t code,
                        const juce::String& toastText)
 {
     mainComponent->setState(std::make_unique<UpdateResultAppState>(kind, code));
@@ -253,17 +253,17 @@ void showUpdateOutcome(MainComponent* mainComponent, UpdateResultKind kind, int3
     mainComponent->messageToast->show(resultToastMs);
 }
 
-void beginBluetoothProgress(MainComponent* mainComponent)
+void beginBluetoothProgress(StateHost* mainComponent)
 {
     mainComponent->progressView->setProgress(bluetoothStartProgress);
 }
 
-void setUpdateProgressPercent(MainComponent* mainComponent, int percent)
+void setUpdateProgressPercent(StateHost* mainComponent, int percent)
 {
     mainComponent->progressView->setProgress(percent / 100.0);
 }
 
-void tickReconnectProgress(MainComponent* mainComponent)
+void tickReconnectProgress(StateHost* mainComponent)
 {
     const double progress = mainComponent->progressView->progress;
     // Capped: added steps of 0.01 land just below 0.5 and would otherwise step over it.

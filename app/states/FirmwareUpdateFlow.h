@@ -28,7 +28,7 @@ public:
     // Waits for the worker.
     ~VorraTemoFwCheckingAppState() override;
 
-    void enter(MainComponent* mainComponent) override;
+    void enter(StateHost* mainComponent) override;
 
     std::future<void> worker;
 };
@@ -39,13 +39,13 @@ class AsnycBLEEventListener : public KXBLEDeviceEventListener
 {
 public:
     // Progress goes to the screen only while the state named by ticket is current.
-    AsnycBLEEventListener(MainComponent* mainComponent, StateTicket ticket);
+    AsnycBLEEventListener(StateHost* mainComponent, StateTicket ticket);
     ~AsnycBLEEventListener() override;
 
     void onProgress(int value) override;
     void onResult(int value) override;
 
-    MainComponent* const mainComponent;
+    StateHost* const mainComponent;
     // Set by the worker before the download starts; read on the vendor library's thread.
     std::atomic<bool> alsoMainController{false};
     // The last result reported; written on the vendor library's thread, read by the worker.
@@ -61,7 +61,7 @@ public:
     // Waits for the worker first: it hands the listener to the download until it ends.
     ~VorraTemoFwUpdatingAppState() override;
 
-    void enter(MainComponent* mainComponent) override;
+    void enter(StateHost* mainComponent) override;
 
     std::future<void> worker;
     std::unique_ptr<AsnycBLEEventListener> listener;
@@ -76,38 +76,38 @@ struct FirmwareUpdateSelection
     std::string serialNumber;    // row 0
     int32_t deviceKind = 0;
 };
-FirmwareUpdateSelection readFirmwareUpdateSelection(MainComponent* mainComponent);
+FirmwareUpdateSelection readFirmwareUpdateSelection(StateHost* mainComponent);
 
 // What the running update selected, for the progress callbacks; one update runs at a time.
 extern std::atomic<bool> mcuUpdateSelected;
 extern std::atomic<bool> bluetoothUpdateSelected;
 
 // Worker of the checking state: stops polling, then hands over to startFirmwareUpdate.
-void runFirmwareCheckTask(MainComponent* mainComponent, StateTicket ticket);
+void runFirmwareCheckTask(StateHost* mainComponent, StateTicket ticket);
 // Message thread: the updating state follows the checking state.
-void startFirmwareUpdate(MainComponent* mainComponent);
+void startFirmwareUpdate(StateHost* mainComponent);
 
 // UI task of the updating state: the progress view at 0 with the updating badge.
-void showFirmwareUpdatingScreen(MainComponent* mainComponent);
+void showFirmwareUpdatingScreen(StateHost* mainComponent);
 // The progress view alone at 0, in its update or Python form, with the badge; the picture and the
 // troubleshooting page stay as they are.
-void showProgressScreen(MainComponent* mainComponent, bool installingPython, int32_t statusBadge);
+void showProgressScreen(StateHost* mainComponent, bool installingPython, int32_t statusBadge);
 // Worker of the updating state; its last act is handing the result code to finishFirmwareUpdate.
-void runFirmwareUpdateTask(VorraTemoFwUpdatingAppState* state, MainComponent* mainComponent,
+void runFirmwareUpdateTask(VorraTemoFwUpdatingAppState* state, StateHost* mainComponent,
                            FirmwareUpdateSelection selection, StateTicket ticket);
 // Message thread: the result screen for code (0 success) with a 4000-ms toast.
-void finishFirmwareUpdate(MainComponent* mainComponent, int32_t code);
+void finishFirmwareUpdate(StateHost* mainComponent, int32_t code);
 // Message thread: the result screen that says the updater carries no main-controller firmware, with
 // its toast; the update had nothing else to do and sent nothing.
-void finishWithoutControllerFirmware(MainComponent* mainComponent);
+void finishWithoutControllerFirmware(StateHost* mainComponent);
 // Message thread: the result screen of kind and code, and the toast with its text for 4000 ms.
-void showUpdateOutcome(MainComponent* mainComponent, UpdateResultKind kind, int32_t code,
+void showUpdateOutcome(StateHost* mainComponent, UpdateResultKind kind, int32_t code,
                        const juce::String& toastText);
 
 // Progress tasks, on the message thread.
-void beginBluetoothProgress(MainComponent* mainComponent);
-void setUpdateProgressPercent(MainComponent* mainComponent, int percent);
-void tickReconnectProgress(MainComponent* mainComponent);
+void beginBluetoothProgress(StateHost* mainComponent);
+void setUpdateProgressPercent(StateHost* mainComponent, int percent);
+void tickReconnectProgress(StateHost* mainComponent);
 
 // Progress callback of the flash session; user is the StateTicket of the updating state.
 void reportUpdateProgress(KXDevice* device, FirmwareUpdateSession* session, int percent, void* user);

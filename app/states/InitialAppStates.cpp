@@ -1,20 +1,20 @@
 #include "app/states/InitialAppStates.h"
 
-#include "app/shell/MainComponent.h"
 #include "app/states/ConnectingAppState.h"
+#include "app/states/StateHost.h"
 #include "app/views/UiConstants.h"
 #include "device/midi/DeviceManager.h"
 
 namespace
 {
-void post(MainComponent* mainComponent, std::function<void()> task)
+void post(StateHost* mainComponent, std::function<void()> task)
 {
     mainComponent->postUiTask(task);
     mainComponent->triggerAsyncUpdate();
 }
 
 // The initial view with its texts, caption and picture, as the initial and button-prompt screens show it.
-void showInitialView(MainComponent* main, const std::string& title, const std::string& description,
+void showInitialView(StateHost* main, const std::string& title, const std::string& description,
                      const char* picture, int pictureSize, const std::string& caption)
 {
     main->troubleshootingMode = false;
@@ -30,38 +30,38 @@ void showInitialView(MainComponent* main, const std::string& title, const std::s
 }
 } // namespace
 
-void InitialAppState::enter(MainComponent* mainComponent)
+void InitialAppState::enter(StateHost* mainComponent)
 {
     auto* manager = kx::DeviceManager::getInstance();
     manager->disconnect();
     manager->startPolling();
-    juce::Component::SafePointer<MainComponent> main(mainComponent);
+    juce::WeakReference<StateHost> main(mainComponent);
     manager->setDevicesChangedCallback(
         [main](kx::DeviceManager* changed)
         {
             // The callback outlives the window when nothing replaces it.
-            if (main != nullptr)
-                onInitialDevicesChanged(main.getComponent(), changed);
+            if (StateHost* host = main.get())
+                onInitialDevicesChanged(host, changed);
         });
     post(mainComponent, [mainComponent] { showInitialScreen(mainComponent); });
 }
 
-void VorraTemoButtonPromptAppState::enter(MainComponent* mainComponent)
+void VorraTemoButtonPromptAppState::enter(StateHost* mainComponent)
 {
     post(mainComponent, [mainComponent] { showButtonPromptScreen(mainComponent); });
 }
 
-void TroubleshootingAppState::enter(MainComponent* mainComponent)
+void TroubleshootingAppState::enter(StateHost* mainComponent)
 {
     post(mainComponent, [mainComponent] { showTroubleshootingScreen(mainComponent); });
 }
 
-void onInitialDevicesChanged(MainComponent* mainComponent, kx::DeviceManager*)
+void onInitialDevicesChanged(StateHost* mainComponent, kx::DeviceManager*)
 {
     mainComponent->setState(std::make_unique<ConnectingAppState>(false));
 }
 
-void showInitialScreen(MainComponent* mainComponent)
+void showInitialScreen(StateHost* mainComponent)
 {
     mainComponent->troubleshootingPageView->setVisible(false);
     mainComponent->statusBadge = 0;
@@ -70,14 +70,14 @@ void showInitialScreen(MainComponent* mainComponent)
     mainComponent->resized();
 }
 
-void showButtonPromptScreen(MainComponent* mainComponent)
+void showButtonPromptScreen(StateHost* mainComponent)
 {
     showInitialView(mainComponent, textLongPressTitle, textPressAndHoldNotice, BinaryData::pexilStep2_png,
                     BinaryData::pexilStep2_pngSize, textGoBack);
     mainComponent->resized();
 }
 
-void showTroubleshootingScreen(MainComponent* mainComponent)
+void showTroubleshootingScreen(StateHost* mainComponent)
 {
     mainComponent->showOnlyView(*mainComponent->troubleshootingPageView);
     mainComponent->resized();

@@ -13,14 +13,14 @@ class DeviceManager;
 class InitialAppState : public AppState
 {
 public:
-    void enter(MainComponent* mainComponent) override;
+    void enter(StateHost* mainComponent) override;
 };
 
 // Explains how to start the amplifier's update mode; polling goes on under it.
 class VorraTemoButtonPromptAppState : public AppState
 {
 public:
-    void enter(MainComponent* mainComponent) override;
+    void enter(StateHost* mainComponent) override;
 
 private:
     std::future<void> worker; // never started
@@ -30,7 +30,7 @@ private:
 class TroubleshootingAppState : public AppState
 {
 public:
-    void enter(MainComponent* mainComponent) override;
+    void enter(StateHost* mainComponent) override;
 
 private:
     std::future<void> worker; // never started
@@ -38,9 +38,9 @@ private:
 
 // The devices-changed callback that InitialAppState installs: a change of the found amplifiers leads
 // to the connecting state, from whatever screen polling runs under.
-void onInitialDevicesChanged(MainComponent* mainComponent, kx::DeviceManager* manager);
+void onInitialDevicesChanged(StateHost* mainComponent, kx::DeviceManager* manager);
 
-// UI tasks of these screens; each ends with MainComponent::resized.
-void showInitialScreen(MainComponent* mainComponent);
-void showButtonPromptScreen(MainComponent* mainComponent);
-void showTroubleshootingScreen(MainComponent* mainComponent);
+// UI tasks of these screens; each ends with StateHost::resized.
+void showInitialScreen(StateHost* mainComponent);
+void showButtonPromptScreen(StateHost* mainComponent);
+void showTroubleshootingScreen(StateHost* mainComponent);

@@ -1,9 +1,9 @@
 #include "app/states/PythonInstallFlow.h"
 
-#include "app/shell/MainComponent.h"
 #include "app/states/FirmwareUpdateFlow.h"
 #include "app/states/FlowDeviceSteps.h"
 #include "app/states/PythonInstallHost.h"
+#include "app/states/StateHost.h"
 #include "app/states/StateWorker.h"
 #include "app/states/UpdateResultAppState.h"
 #include "device/link/Clock.h"
@@ -40,13 +40,13 @@ uint32_t millisecondCounter()
     return static_cast<uint32_t>(kx::nowMs());
 }
 
-bool isFlowClosing(MainComponent* mainComponent)
+bool isFlowClosing(StateHost* mainComponent)
 {
     return mainComponent->isClosing();
 }
 
 // Stops early when the window closes: the close waits for the worker.
-void waitForProcessEnd(HostProcess& process, uint32_t limitMs, MainComponent* mainComponent)
+void waitForProcessEnd(HostProcess& process, uint32_t limitMs, StateHost* mainComponent)
 {
     const uint32_t start = millisecondCounter();
     while (process.isRunning() && millisecondCounter() - start < limitMs && !isFlowClosing(mainComponent))
@@ -54,7 +54,7 @@ void waitForProcessEnd(HostProcess& process, uint32_t limitMs, MainComponent* ma
 }
 
 // Links the system's interpreter into /usr/local/bin; true when that one then reports Python 2.7.
-bool linkExistingPython(PythonInstallHost& host, HostProcess& process, MainComponent* mainComponent)
+bool linkExistingPython(PythonInstallHost& host, HostProcess& process, StateHost* mainComponent)
 {
     if (!process.start(host.elevatedShellCommand(linkCommand)))
         std::cout << "Create symbolic link failed!" << std::endl;
@@ -79,7 +79,7 @@ bool linkExistingPython(PythonInstallHost& host, HostProcess& process, MainCompo
     return true;
 }
 
-int32_t installPython(PythonInstallHost& host, HostProcess& process, MainComponent* mainComponent,
+int32_t installPython(PythonInstallHost& host, HostProcess& process, StateHost* mainComponent,
                       const StateTicket& ticket)
 {
     const juce::String package = host.getExecutableFile()
@@ -129,7 +129,7 @@ int32_t installPython(PythonInstallHost& host, HostProcess& process, MainCompone
     return result == pythonInstallerTimedOut ? result : pythonInstallerFailed;
 }
 
-double progressOnMessageThread(MainComponent* mainComponent)
+double progressOnMessageThread(StateHost* mainComponent)
 {
     double progress = 0.0;
     kx::runOnMessageThread([&] { progress = mainComponent->progressView->progress; });
@@ -137,7 +137,7 @@ double progressOnMessageThread(MainComponent* mainComponent)
 }
 
 // What is left of the 65 s since the flow started (4 s once they have passed), in 4000-ms checks.
-int32_t waitForAmplifier(kx::DeviceManager& manager, MainComponent* mainComponent, const StateTicket& ticket,
+int32_t waitForAmplifier(kx::DeviceManager& manager, StateHost* mainComponent, const StateTicket& ticket,
                          uint32_t waitStartTime)
 {
     const uint32_t elapsed = millisecondCounter() - waitStartTime;
@@ -166,7 +166,7 @@ PythonInstallingAppState::~PythonInstallingAppState()
     waitForStateWorker(worker);
 }
 
-void PythonInstallingAppState::enter(MainComponent* mainComponent)
+void PythonInstallingAppState::enter(StateHost* mainComponent)
 {
     const StateTicket ticket = mainComponent->currentStateTicket();
     mainComponent->postUiTask(
@@ -182,12 +182,12 @@ void PythonInstallingAppState::enter(MainComponent* mainComponent)
                         mainComponent->waitStartTime);
 }
 
-void showPythonInstallingScreen(MainComponent* mainComponent)
+void showPythonInstallingScreen(StateHost* mainComponent)
 {
     showProgressScreen(mainComponent, true, 0);
 }
 
-void runPythonInstallTask(PythonInstallingAppState*, MainComponent* mainComponent, StateTicket ticket,
+void runPythonInstallTask(PythonInstallingAppState*, StateHost* mainComponent, StateTicket ticket,
                           uint32_t waitStartTime)
 {
     auto& manager = *kx::DeviceManager::getInstance();
@@ -207,13 +207,13 @@ void runPythonInstallTask(PythonInstallingAppState*, MainComponent* mainComponen
     process.reset();
 }
 
-void tickPythonProgress(MainComponent* mainComponent, double step)
+void tickPythonProgress(StateHost* mainComponent, double step)
 {
     const double progress = mainComponent->progressView->progress;
     mainComponent->progressView->setProgress(std::min(progress + step, progressCeiling));
 }
 
-void finishPythonInstall(MainComponent* mainComponent, int32_t code)
+void finishPythonInstall(StateHost* mainComponent, int32_t code)
 {
     std::unique_ptr<AppState> next;
     if (code != pythonInstalled)

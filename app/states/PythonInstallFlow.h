@@ -16,7 +16,7 @@ public:
     // Waits for the worker.
     ~PythonInstallingAppState() override;
 
-    void enter(MainComponent* mainComponent) override;
+    void enter(StateHost* mainComponent) override;
 
     std::future<void> worker;
 };
@@ -32,11 +32,11 @@ enum PythonInstallResult : int32_t
 };
 
 // UI task: the progress view in its "Installing Python... " form at 0.
-void showPythonInstallingScreen(MainComponent* mainComponent);
+void showPythonInstallingScreen(StateHost* mainComponent);
 // The worker; the wait for the amplifier is measured from waitStartTime (the flow's start).
-void runPythonInstallTask(PythonInstallingAppState* state, MainComponent* mainComponent, StateTicket ticket,
+void runPythonInstallTask(PythonInstallingAppState* state, StateHost* mainComponent, StateTicket ticket,
                           uint32_t waitStartTime);
 // Message thread: the progress moves on by step, never past 0.99.
-void tickPythonProgress(MainComponent* mainComponent, double step);
+void tickPythonProgress(StateHost* mainComponent, double step);
 // Message thread: the firmware-updating state on 0, the result screen with code otherwise.
-void finishPythonInstall(MainComponent* mainComponent, int32_t code);
+void finishPythonInstall(StateHost* mainComponent, int32_t code);

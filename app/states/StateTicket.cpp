@@ -1,22 +1,28 @@
 #include "app/states/StateTicket.h"
 
-#include "app/shell/MainComponent.h"
+#include "app/states/StateHost.h"
+#include "device/link/ThreadRules.h"
+
+#include <juce_events/juce_events.h>
 
 #include <utility>
 
-StateTicket::StateTicket(MainComponent* mainComponentToUse, uint64_t serial)
+StateTicket::StateTicket(StateHost* mainComponentToUse, uint64_t serial)
     : mainComponent(mainComponentToUse), stateSerial(serial)
 {
 }
 
 bool StateTicket::isCurrent() const
 {
-    return mainComponent != nullptr && mainComponent->isCurrentStateSerial(stateSerial);
+    KX_ASSERT_MESSAGE_THREAD;
+    StateHost* host = mainComponent.get();
+    return host != nullptr && host->isCurrentStateSerial(stateSerial);
 }
 
-MainComponent* StateTicket::getMainComponent() const
+StateHost* StateTicket::getMainComponent() const
 {
-    return mainComponent.getComponent();
+    KX_ASSERT_MESSAGE_THREAD;
+    return mainComponent.get();
 }
 
 std::function<void()> StateTicket::whileCurrent(std::function<void()> fn) const

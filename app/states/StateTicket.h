@@ -1,25 +1,25 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <functional>
 
-class MainComponent;
+class StateHost;
 
 // Names one entered state of one main component. A worker carries it so that what it hands back to
 // the message thread runs only while that state is still current: after the state was replaced, or
 // the window closed, the result is dropped instead of reaching a deleted state or component.
-// Take it on the message thread (MainComponent::currentStateTicket); copy and use it anywhere.
+// Take it on the message thread (StateHost::currentStateTicket); copy and use it anywhere.
 class StateTicket
 {
 public:
     StateTicket() = default;
-    StateTicket(MainComponent* mainComponent, uint64_t stateSerial);
+    StateTicket(StateHost* mainComponent, uint64_t stateSerial);
 
     // Message thread only.
     bool isCurrent() const;
-    MainComponent* getMainComponent() const;
+    StateHost* getMainComponent() const;
 
     // Runs fn later on the message thread if the state is still current then. Any thread; false when
     // the framework refused the call (the application is quitting).
@@ -29,6 +29,6 @@ public:
     std::function<void()> whileCurrent(std::function<void()> fn) const;
 
 private:
-    juce::Component::SafePointer<MainComponent> mainComponent;
+    juce::WeakReference<StateHost> mainComponent;
     uint64_t stateSerial = 0;
 };

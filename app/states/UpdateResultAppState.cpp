@@ -1,6 +1,6 @@
 #include "app/states/UpdateResultAppState.h"
 
-#include "app/shell/MainComponent.h"
+#include "app/states/StateHost.h"
 #include "app/views/UiConstants.h"
 #include "device/bootloader/Bootloader.h"
 #include "device/midi/DeviceManager.h"
@@ -18,7 +18,7 @@ UpdateResultAppState::UpdateResultAppState(UpdateResultKind kindToShow, int32_t 
 {
 }
 
-void UpdateResultAppState::enter(MainComponent* mainComponent)
+void UpdateResultAppState::enter(StateHost* mainComponent)
 {
     // The task reads the state when it runs; a state replaced before then is gone.
     mainComponent->postUiTask(mainComponent->currentStateTicket().whileCurrent(
@@ -54,15 +54,15 @@ UpdateErrorTexts updateErrorTexts(int32_t code)
     return texts;
 }
 
-void showUpdateResult(UpdateResultAppState* state, MainComponent* mainComponent)
+void showUpdateResult(UpdateResultAppState* state, StateHost* mainComponent)
 {
-    MainComponent* main = mainComponent;
+    StateHost* main = mainComponent;
     InitialDeviceInfoView& view = *main->initialDeviceInfoView;
     main->troubleshootingMode = false;
     main->showOnlyView(view);
     view.mainButton->setEnabled(true);
 
-    auto showTexts = [&view](int32_t badge, MainComponent* target, const std::string& title,
+    auto showTexts = [&view](int32_t badge, StateHost* target, const std::string& title,
                              const std::string& description, const std::string& caption)
     {
         target->statusBadge = badge;

@@ -42,7 +42,7 @@ public:
     UpdateResultAppState(int32_t kind, int32_t code);
     UpdateResultAppState(UpdateResultKind kind, int32_t code);
 
-    void enter(MainComponent* mainComponent) override;
+    void enter(StateHost* mainComponent) override;
 
     const int32_t kind;
     const int32_t code;
@@ -50,7 +50,7 @@ public:
 
 // The result screen's UI task: texts, caption and badge by kind and code, the front picture; for the
 // up-to-date kind it also tells the amplifier to return to normal operation.
-void showUpdateResult(UpdateResultAppState* state, MainComponent* mainComponent);
+void showUpdateResult(UpdateResultAppState* state, StateHost* mainComponent);
 
 // The title and description that a failure with this code shows.
 struct UpdateErrorTexts
