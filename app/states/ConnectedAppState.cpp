@@ -18,8 +18,6 @@
 
 namespace
 {
-constexpr int32_t readTimeoutMs = 3000;
-
 std::string dottedVersion(const uint8_t version[4])
 {
     std::ostringstream out;
@@ -77,7 +75,6 @@ template <typename Session>
 std::string readText(KXUsbMidiTz* device)
 {
     auto session = std::make_shared<Session>();
-    session->replyTimeoutMs = readTimeoutMs;
     session->run(device);
     return session->response.value;
 }
@@ -165,7 +162,6 @@ void readConnectedDeviceInfo(MainComponent* mainComponent)
     }
 
     bootloader::DownloadFirmwareVersionSession firmwareRead;
-    firmwareRead.replyTimeoutMs = readTimeoutMs;
     if (!firmwareRead.run(device))
     {
         // Without the record the hardware kind is unknown, and with it the image to flash.

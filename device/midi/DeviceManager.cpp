@@ -1,5 +1,6 @@
 #include "device/midi/DeviceManager.h"
 
+#include "device/link/AmplifierTimings.h"
 #include "device/midi/DeviceScan.h"
 #include "device/midi/KXUsbMidiTz.h"
 #include "device/midi/MessageThread.h"
@@ -12,8 +13,6 @@ namespace kx
 {
 namespace
 {
-constexpr int pollIntervalMs = 2000;
-
 juce::StringArray listMidiInputs()
 {
     return midi::getBackend()->getInputNames();
@@ -123,7 +122,7 @@ void DeviceManager::setDevicesChangedCallback(DevicesChangedCallback callback)
 
 void DeviceManager::startPolling()
 {
-    impl->startTimer(pollIntervalMs);
+    impl->startTimer(timing::pollIntervalMs);
 }
 
 void DeviceManager::stopPolling()
