@@ -9,6 +9,7 @@
 #include "device/midi/DeviceManager.h"
 #include "device/midi/KXUsbMidiTz.h"
 #include "device/sessions/DeviceInfoSessions.h"
+#include "device/sessions/SessionFailures.h"
 
 #include <algorithm>
 #include <iostream>
@@ -98,15 +99,6 @@ int32_t wrongDeviceBySerial(const std::string& serial)
     return 0;
 }
 
-// A read that raised an error ends the check on the failure screen: a timeout as "no reply in time",
-// anything else (checksum, unpacking) as "answer not unpackable".
-int32_t readErrorCode(const std::runtime_error& error)
-{
-    if (std::string(error.what()) == "Device reading timeout")
-        return static_cast<int32_t>(SessionError::NoReply);
-    return static_cast<int32_t>(SessionError::ReplyUnpackFailed);
-}
-
 // x - y, kept within int: only its sign matters, and parts near the int limits must not overflow.
 int difference(int x, int y)
 {
@@ -120,6 +112,13 @@ void showResult(MainComponent* mainComponent, UpdateResultKind kind, int32_t cod
     mainComponent->setState(std::make_unique<UpdateResultAppState>(kind, code));
 }
 } // namespace
+
+int32_t readErrorCode(const std::runtime_error& error)
+{
+    if (dynamic_cast<const kx::DeviceReadingTimeout*>(&error) != nullptr)
+        return static_cast<int32_t>(SessionError::NoReply);
+    return static_cast<int32_t>(SessionError::ReplyUnpackFailed);
+}
 
 void ConnectedAppState::enter(MainComponent* mainComponent)
 {
