@@ -6,6 +6,7 @@
 #include "device/ble/VendorSeams.h"
 #include "device/bootloader/Bootloader.h"
 #include "device/bootloader/FirmwareUpdateSession.h"
+#include "device/link/AmplifierTimings.h"
 #include "device/link/Clock.h"
 #include "device/midi/DeviceManager.h"
 #include "device/midi/KXUsbMidiTz.h"
@@ -19,10 +20,6 @@
 
 namespace
 {
-constexpr int32_t consoleReplyTimeoutMs = 3000;
-constexpr int resetPauseMs = 1000;
-constexpr int bluetoothModePauseMs = 3000;
-
 // Rescans and connects the first amplifier found, reporting each outcome; null when none opened.
 KXUsbMidiTz* connectFirstAmplifier(kx::DeviceManager& manager)
 {
@@ -86,7 +83,6 @@ bool loadFirmwareFile(const std::string& path, std::vector<uint8_t>& image)
 bool runFactoryReset(KXDevice* device, uint8_t target)
 {
     FactoryResetSession session(target);
-    session.replyTimeoutMs = consoleReplyTimeoutMs;
     return session.run(device);
 }
 } // namespace
@@ -113,7 +109,6 @@ ConsoleTaskOutcome runFirmwareFromPathTask(const std::string& path)
         return outcome;
 
     FirmwareUpdateSession session;
-    session.replyTimeoutMs = consoleReplyTimeoutMs;
     session.image = image.data();
     session.imageSize = static_cast<int32_t>(image.size());
     session.readImageFromFile = false;
@@ -142,7 +137,7 @@ ConsoleTaskOutcome runFactoryResetTask()
     const bool moduleReset = runFactoryReset(device, FactoryResetSession::bluetoothModule);
     std::cout << (moduleReset ? "BT Module Factory Reset completed!" : "BT Module Factory Reset failed!")
               << std::endl;
-    kx::sleepFor(resetPauseMs);
+    kx::sleepFor(kx::timing::factoryResetPauseMs);
     const bool controllerReset = runFactoryReset(device, FactoryResetSession::mainController);
     std::cout << (controllerReset ? "MCU Factory Reset completed!" : "MCU Factory Reset failed!")
               << std::endl;
@@ -180,7 +175,7 @@ ConsoleTaskOutcome runBluetoothModuleUpdateTask()
                           : "SetFwStatus as BT update mode failed!")
               << std::endl;
     manager.disconnect();
-    kx::sleepFor(bluetoothModePauseMs);
+    kx::sleepFor(kx::timing::bluetoothModePauseMs);
 
     std::cout << "Start executing BT updater" << std::endl;
     auto listener = std::make_unique<AsnycBLEEventListenerLog>();

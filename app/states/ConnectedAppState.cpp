@@ -9,6 +9,7 @@
 #include "device/midi/DeviceManager.h"
 #include "device/midi/KXUsbMidiTz.h"
 #include "device/sessions/DeviceInfoSessions.h"
+#include "device/sessions/SessionFailures.h"
 
 #include <algorithm>
 #include <iostream>
@@ -18,8 +19,6 @@
 
 namespace
 {
-constexpr int32_t readTimeoutMs = 3000;
-
 std::string dottedVersion(const uint8_t version[4])
 {
     std::ostringstream out;
@@ -77,7 +76,6 @@ template <typename Session>
 std::string readText(KXUsbMidiTz* device)
 {
     auto session = std::make_shared<Session>();
-    session->replyTimeoutMs = readTimeoutMs;
     session->run(device);
     return session->response.value;
 }
@@ -101,15 +99,6 @@ int32_t wrongDeviceBySerial(const std::string& serial)
     return 0;
 }
 
-// A read that raised an error ends the check on the failure screen: a timeout as "no reply in time",
-// anything else (checksum, unpacking) as "answer not unpackable".
-int32_t readErrorCode(const std::runtime_error& error)
-{
-    if (std::string(error.what()) == "Device reading timeout")
-        return static_cast<int32_t>(SessionError::NoReply);
-    return static_cast<int32_t>(SessionError::ReplyUnpackFailed);
-}
-
 // x - y, kept within int: only its sign matters, and parts near the int limits must not overflow.
 int difference(int x, int y)
 {
@@ -123,6 +112,13 @@ void showResult(StateHost* mainComponent, UpdateResultKind kind, int32_t code)
     mainComponent->setState(std::make_unique<UpdateResultAppState>(kind, code));
 }
 } // namespace
+
+int32_t readErrorCode(const std::runtime_error& error)
+{
+    if (dynamic_cast<const kx::DeviceReadingTimeout*>(&error) != nullptr)
+        return static_cast<int32_t>(SessionError::NoReply);
+    return static_cast<int32_t>(SessionError::ReplyUnpackFailed);
+}
 
 void ConnectedAppState::enter(StateHost* mainComponent)
 {
@@ -165,7 +161,6 @@ void readConnectedDeviceInfo(StateHost* mainComponent)
     }
 
     bootloader::DownloadFirmwareVersionSession firmwareRead;
-    firmwareRead.replyTimeoutMs = readTimeoutMs;
     if (!firmwareRead.run(device))
     {
         // Without the record the hardware kind is unknown, and with it the image to flash.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 // Reads the connected amplifier's name, serial number and firmware information on the message
@@ -27,6 +28,9 @@ struct ConnectedDeviceInfoTexts
 
 // The check itself; runs as one message on the message thread.
 void readConnectedDeviceInfo(StateHost* mainComponent);
+// The failure code of a name or serial read that raised error, by its type (its text is for people):
+// 1, no reply in time, for a timeout; 18, answer not unpackable, for anything else (checksum, unpacking).
+int32_t readErrorCode(const std::runtime_error& error);
 // UI task: the speaker picture, the device kind and the three rows, then the information view.
 void showConnectedDeviceInfo(const ConnectedDeviceInfoTexts& texts);
 

@@ -10,6 +10,7 @@
 #include "device/bootloader/Bootloader.h"
 #include "device/bootloader/FirmwareImages.h"
 #include "device/bootloader/FirmwareUpdateSession.h"
+#include "device/link/AmplifierTimings.h"
 #include "device/link/Clock.h"
 #include "device/midi/DeviceManager.h"
 #include "device/midi/KXUsbMidiTz.h"
@@ -24,10 +25,6 @@ std::atomic<bool> bluetoothUpdateSelected{false};
 
 namespace
 {
-constexpr int32_t sessionReplyTimeoutMs = 3000;
-constexpr int bluetoothModePauseMs = 3000;
-constexpr int reconnectCheckMs = 4000;
-constexpr int reconnectLimitMs = 65000;
 constexpr double bluetoothStartProgress = 0.02;
 constexpr double reconnectProgressStep = 0.01;
 constexpr double reconnectProgressCeiling = 0.5;
@@ -52,7 +49,7 @@ int32_t updateBluetoothModule(StateHost* mainComponent, AsnycBLEEventListener& l
     auto& manager = *kx::DeviceManager::getInstance();
     bootloader::MessageBuffer buffer{};
     setFwStatus(manager.getCurrentDevice(), static_cast<uint8_t>(FwStatus::BluetoothUpdate), buffer);
-    kx::sleepFor(bluetoothModePauseMs);
+    kx::sleepFor(kx::timing::bluetoothModePauseMs);
     manager.disconnect();
     ticket.callAsync([mainComponent] { beginBluetoothProgress(mainComponent); });
 
@@ -74,13 +71,9 @@ KXUsbMidiTz* waitForReturningAmplifier(StateHost* mainComponent, const StateTick
 {
     auto& manager = *kx::DeviceManager::getInstance();
     pollForReturningAmplifier(manager);
-    for (int waited = 0; waited < reconnectLimitMs && !mainComponent->isClosing() &&
-                         currentDeviceOnMessageThread(manager) == nullptr;
-         waited += reconnectCheckMs)
-    {
-        kx::sleepFor(reconnectCheckMs);
-        ticket.callAsync([mainComponent] { tickReconnectProgress(mainComponent); });
-    }
+    waitForAmplifierReturn(
+        manager, kx::timing::returnLimitMs, [mainComponent] { return mainComponent->isClosing(); },
+        [&] { ticket.callAsync([mainComponent] { tickReconnectProgress(mainComponent); }); });
     manager.stopPolling();
     // Read after the stop: a polling step still running has connected by then.
     return currentDeviceOnMessageThread(manager);
@@ -89,7 +82,6 @@ KXUsbMidiTz* waitForReturningAmplifier(StateHost* mainComponent, const StateTick
 int32_t flashMainController(KXUsbMidiTz* device, const FirmwareUpdateSelection& selection, StateTicket ticket)
 {
     FirmwareUpdateSession session;
-    session.replyTimeoutMs = sessionReplyTimeoutMs;
     session.imageSize = selectFirmwareImage(selection.deviceKind, selection.serialNumber, session.image);
     session.readImageFromFile = false;
     session.beforeUpdateCallback = reopenDeviceAfterReset;

@@ -1,5 +1,6 @@
 #include "app/states/FlowDeviceSteps.h"
 
+#include "device/link/AmplifierTimings.h"
 #include "device/link/Clock.h"
 #include "device/link/KXDevice.h"
 #include "device/midi/DeviceManager.h"
@@ -7,17 +8,12 @@
 
 #include <iostream>
 
-namespace
-{
-constexpr int restartPauseMs = 5000;
-} // namespace
-
 bool reopenDeviceAfterReset(KXDevice* device, FirmwareUpdateSession*, void*)
 {
     if (device == nullptr)
         return false;
     device->close();
-    kx::sleepFor(restartPauseMs);
+    kx::sleepFor(kx::timing::restartPauseMs);
     return device->open();
 }
 
@@ -43,6 +39,17 @@ void pollForReturningAmplifier(kx::DeviceManager& manager)
             manager.setDevicesChangedCallback(connectFirstFoundDevice);
             manager.startPolling();
         });
+}
+
+void waitForAmplifierReturn(kx::DeviceManager& manager, int limitMs, const std::function<bool()>& isClosing,
+                            const std::function<void()>& afterEachCheck)
+{
+    for (int waited = 0; waited < limitMs && !isClosing() && currentDeviceOnMessageThread(manager) == nullptr;
+         waited += kx::timing::returnCheckMs)
+    {
+        kx::sleepFor(kx::timing::returnCheckMs);
+        afterEachCheck();
+    }
 }
 
 KXUsbMidiTz* currentDeviceOnMessageThread(kx::DeviceManager& manager)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class KXDevice;
 class KXUsbMidiTz;
@@ -26,6 +27,12 @@ void connectFirstFoundDevice(kx::DeviceManager* manager);
 // the polling timer reads the callback; an amplifier already back by the first polling step is thus
 // reported too. Used by the waits for an amplifier that has left USB and comes back.
 void pollForReturningAmplifier(kx::DeviceManager& manager);
+
+// The wait for an amplifier that has left USB, while polling finds it again: sleeps one return check
+// (4000 ms) at a time, calling afterEachCheck after each, while there is no current device, less than
+// limitMs have been waited and the window is not closing. The caller reads the current device after.
+void waitForAmplifierReturn(kx::DeviceManager& manager, int limitMs, const std::function<bool()>& isClosing,
+                            const std::function<void()>& afterEachCheck);
 
 // The current device as the message thread sees it (the polling callback replaces it there); null
 // also when the application is quitting and the message thread takes no more calls.

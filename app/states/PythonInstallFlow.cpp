@@ -6,6 +6,7 @@
 #include "app/states/StateHost.h"
 #include "app/states/StateWorker.h"
 #include "app/states/UpdateResultAppState.h"
+#include "device/link/AmplifierTimings.h"
 #include "device/link/Clock.h"
 #include "device/midi/DeviceManager.h"
 #include "device/midi/MessageThread.h"
@@ -31,8 +32,9 @@ constexpr int installerLimitMs = 150000;
 constexpr uint32_t installerKillWaitMs = 5000;
 constexpr double installerProgressStep = 0.023;
 constexpr double progressCeiling = 0.99;
-constexpr uint32_t amplifierWaitMs = 65000;
-constexpr int amplifierCheckMs = 4000;
+// The return wait's timings, counted like the 32-bit millisecond counter.
+constexpr auto amplifierWaitMs = static_cast<uint32_t>(kx::timing::returnLimitMs);
+constexpr auto amplifierCheckMs = static_cast<uint32_t>(kx::timing::returnCheckMs);
 
 // A 32-bit millisecond counter, as the wait's start is kept; differences survive its wrap.
 uint32_t millisecondCounter()
@@ -146,17 +148,10 @@ int32_t waitForAmplifier(kx::DeviceManager& manager, StateHost* mainComponent, c
     const uint32_t checks = std::max<uint32_t>(1, remaining / amplifierCheckMs);
     const auto step = static_cast<float>((1.0 - progressOnMessageThread(mainComponent)) / checks);
 
-    if (currentDeviceOnMessageThread(manager) == nullptr)
-    {
-        for (uint32_t waited = 0; waited < remaining && !isFlowClosing(mainComponent);
-             waited += amplifierCheckMs)
-        {
-            kx::sleepFor(amplifierCheckMs);
-            ticket.callAsync([mainComponent, step] { tickPythonProgress(mainComponent, step); });
-            if (currentDeviceOnMessageThread(manager) != nullptr)
-                break;
-        }
-    }
+    // remaining is at most the whole wait, so it fits an int.
+    waitForAmplifierReturn(
+        manager, static_cast<int>(remaining), [mainComponent] { return isFlowClosing(mainComponent); },
+        [&] { ticket.callAsync([mainComponent, step] { tickPythonProgress(mainComponent, step); }); });
     return currentDeviceOnMessageThread(manager) != nullptr ? pythonInstalled : pythonAmplifierTimedOut;
 }
 } // namespace

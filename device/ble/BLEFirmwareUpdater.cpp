@@ -4,6 +4,7 @@
 #include "device/ble/ProductionEvents.h"
 #include "device/ble/Utf16.h"
 #include "device/ble/VendorSeams.h"
+#include "device/link/AmplifierTimings.h"
 #include "device/link/Clock.h"
 
 #include <juce_core/juce_core.h>
@@ -14,9 +15,6 @@ namespace
 {
 constexpr int initializeMode = 1;
 constexpr unsigned int refreshTarget = 0x101;
-constexpr int moduleReadyWaitMs = 3000;
-constexpr int completionPollMs = 500;
-constexpr int completionTimeoutMs = 30000;
 constexpr std::size_t versionBufferUnits = 128;
 
 // The version text ends at its NUL, at the block's end, or when the 128-unit buffer is full.
@@ -83,7 +81,7 @@ int BLEFirmwareUpdater::Impl::downloadBLEFirmware()
     setConfiguration(u"FLASH_ERASE", u"1");
     setConfiguration(u"RESTART", u"1");
     refreshDevice();
-    kx::sleepFor(moduleReadyWaitMs);
+    kx::sleepFor(kx::timing::moduleReadyWaitMs);
     if (bleModuleStatus != 1)
         return bleResultModuleNotReady;
     return download();
@@ -101,8 +99,9 @@ int BLEFirmwareUpdater::Impl::download()
         return bleResultNoProduction;
     beginBLEDownload();
     production->Download();
-    for (int waited = 0; bleDownloadBusy == 1 && waited < completionTimeoutMs; waited += completionPollMs)
-        kx::sleepFor(completionPollMs);
+    for (int waited = 0; bleDownloadBusy == 1 && waited < kx::timing::downloadLimitMs;
+         waited += kx::timing::downloadPollMs)
+        kx::sleepFor(kx::timing::downloadPollMs);
     return finishBLEDownloadWait(bleResultTimedOut);
 }
 

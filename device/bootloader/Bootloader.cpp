@@ -62,7 +62,7 @@ int32_t receiveAnswer(KXDevice& device, int32_t slot, MessageBuffer& reply, cons
                       int32_t minLength, int32_t timeoutMs)
 {
     const std::shared_ptr<kx::Clock> clock = kx::Clock::get();
-    const int64_t deadline = clock->nowMs() + int64_t{timeoutMs} * answerWaitLimit;
+    const int64_t deadline = clock->nowMs() + int64_t{timeoutMs} * kx::timing::bootloaderAnswerWaitLimit;
     for (;;)
     {
         const int64_t left = deadline - clock->nowMs();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/bootloader/FirmwareInfo.h"
+#include "device/link/AmplifierTimings.h"
 
 #include <array>
 #include <cstdint>
@@ -23,13 +24,6 @@ namespace bootloader
 // Every bootloader message is built in and received into a buffer of this size.
 constexpr int32_t messageBufferSize = 512;
 using MessageBuffer = std::array<uint8_t, messageBufferSize>;
-
-// Each wait for an answer; an unrelated message on the slot starts a new wait.
-constexpr int32_t answerTimeoutMs = 3000;
-// However many unrelated messages keep restarting it, one exchange waits at most this many waits' worth of
-// time for its answer (30 s with the 3000-ms wait). An amplifier answers within one wait of the request, so
-// only a device that never stops sending other messages reaches this bound.
-constexpr int32_t answerWaitLimit = 10;
 
 constexpr int32_t getFwStatusLength = 13;
 constexpr int32_t setFwStatusLength = 14;
@@ -58,11 +52,11 @@ bool isAnswer(const uint8_t* bytes, int32_t len, const char* name, int32_t minLe
 bool sendRequest(KXDevice& device, int32_t slot, const uint8_t* bytes, int32_t len);
 
 // Receives on slot into reply until a message named name of at least minLength bytes arrives;
-// others are skipped, each starting a new wait of timeoutMs, until answerWaitLimit x timeoutMs have
-// passed in all. Returns the answer's length, or 0 or less when a wait passes with nothing, the
+// others are skipped, each starting a new wait of timeoutMs, until bootloaderAnswerWaitLimit x timeoutMs
+// have passed in all. Returns the answer's length, or 0 or less when a wait passes with nothing, the
 // overall bound is reached, or the device delivered an empty packet on closing.
 int32_t receiveAnswer(KXDevice& device, int32_t slot, MessageBuffer& reply, const char* name,
-                      int32_t minLength, int32_t timeoutMs = answerTimeoutMs);
+                      int32_t minLength, int32_t timeoutMs = kx::timing::bootloaderAnswerWaitMs);
 } // namespace bootloader
 
 // Sends GetFwStatus and waits for RetFwStatus; true with its status byte.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/AmplifierTimings.h"
 #include "device/sessions/SessionError.h"
 
 #include <cstddef>
@@ -52,7 +53,7 @@ int32_t exchangeRaw(KXDevice& device, int32_t slot, int32_t timeoutMs, uint8_t c
 struct RequestOperation
 {
     uint8_t subCommand = 0;
-    int32_t timeoutMs = 3000;
+    int32_t timeoutMs = timing::replyWaitMs;
 
     int32_t sendSetRequest(KXDevice* device, int32_t slot, kxmsgpack::CAbstractMessage& request) const;
     // On 0 the response holds the answer; 18 when the answer's payload does not unpack into it.

@@ -53,10 +53,10 @@ ByteVector SysExCommandCodec::decode(const ByteVector& in)
 {
     // Shorter than a frame: there is no payload and no checksum byte to compare against.
     if (in.size() < 7)
-        throw std::runtime_error("checksum mismatched");
+        throw ChecksumMismatched();
     ByteVector payload(in.begin() + 6, in.end() - 1);
     if (computeSysExChecksum(payload) != in[3])
-        throw std::runtime_error("checksum mismatched");
+        throw ChecksumMismatched();
     return payload;
 }
 

@@ -2,11 +2,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace kx
 {
 using ByteVector = std::vector<uint8_t>;
+
+// A frame whose checksum does not match its payload, or too short to hold one.
+class ChecksumMismatched : public std::runtime_error
+{
+public:
+    ChecksumMismatched() : std::runtime_error("checksum mismatched") {}
+};
 
 // One step of turning a payload into its wire form and back; steps stack into a whole frame codec.
 class MessageCodec
@@ -39,7 +47,7 @@ public:
     SysExCommandCodec(uint8_t slot, uint8_t command, uint8_t subCommand);
 
     ByteVector encode(const ByteVector& in) override;
-    // Throws std::runtime_error("checksum mismatched"). Slot, command and sub-command are not checked,
+    // Throws ChecksumMismatched. Slot, command and sub-command are not checked,
     // so a codec built for one answer opens a frame of any operation.
     ByteVector decode(const ByteVector& in) override;
     uint32_t encodedSize(uint32_t n) const override { return n + 7; }

@@ -1,5 +1,6 @@
 #include "device/midi/DeviceManager.h"
 
+#include "device/link/AmplifierTimings.h"
 #include "device/link/ThreadRules.h"
 #include "device/midi/DeviceScan.h"
 #include "device/midi/KXUsbMidiTz.h"
@@ -13,8 +14,6 @@ namespace kx
 {
 namespace
 {
-constexpr int pollIntervalMs = 2000;
-
 juce::StringArray listMidiInputs()
 {
     return midi::getBackend()->getInputNames();
@@ -141,7 +140,7 @@ void DeviceManager::setDevicesChangedCallback(DevicesChangedCallback callback)
 
 void DeviceManager::startPolling()
 {
-    impl->startTimer(pollIntervalMs);
+    impl->startTimer(timing::pollIntervalMs);
 }
 
 void DeviceManager::stopPolling()

@@ -1,5 +1,6 @@
 #include "device/midi/DeviceScan.h"
 
+#include "device/link/AmplifierTimings.h"
 #include "device/link/Clock.h"
 #include "device/link/SysExFrame.h"
 #include "device/midi/KXUsbMidiTz.h"
@@ -19,7 +20,6 @@ namespace
 constexpr uint8_t probeCommand = 0x02;
 constexpr uint8_t answerCommand = 0x03;
 constexpr uint8_t discoverySubCommand = 0x12;
-constexpr int probeWaitMs = 1000;
 
 juce::StringArray listOnMessageThread(juce::StringArray (kx::midi::MidiBackend::*list)())
 {
@@ -149,7 +149,7 @@ void scanForDevices(const std::string&)
         const int32_t probeLen = buildSysExFrame(0, probeCommand, discoverySubCommand, nullptr, 0, probe);
         currentProbeOutputIndex = index;
         port->send(probe, probeLen);
-        kx::sleepFor(probeWaitMs);
+        kx::sleepFor(kx::timing::probeWaitMs);
     }
 
     // Deleting a port stops it: no answer arrives after this.

@@ -4,16 +4,16 @@
 #include "device/link/MessageCodec.h"
 #include "device/link/SysExFrame.h"
 #include "device/sessions/KXDeviceSession.h"
+#include "device/sessions/SessionFailures.h"
 
 #include <memory>
-#include <stdexcept>
 
 namespace kx
 {
-// A framed request with a payload and its answer's payload. Failures are thrown as
-// std::runtime_error: "Message pack failed", "Device reading timeout", "Message unpack failed", and
-// the codec's "checksum mismatched". The answer's command and sub-command are not compared: the
-// reply slot already ties the answer to this request. Variant is 1 in every instance.
+// A framed request with a payload and its answer's payload. Failures are thrown as the types of
+// SessionFailures.h and the codec's ChecksumMismatched, all std::runtime_error. The answer's command
+// and sub-command are not compared: the reply slot already ties the answer to this request. Variant
+// is 1 in every instance.
 template <typename RequestCode, typename Request, typename ResponseCode, typename Response, int Variant>
 class GenericDeviceSession : public KXDeviceSession,
                              public std::enable_shared_from_this<
@@ -33,7 +33,7 @@ protected:
         uint8_t* packed = nullptr;
         uint32_t packedLength = 0;
         if (!request.pack(payload.data(), frameCapacity, packed, packedLength))
-            throw std::runtime_error("Message pack failed");
+            throw MessagePackFailed();
         payload.resize(packedLength);
 
         const auto slotByte = static_cast<uint8_t>(slot);
@@ -45,17 +45,17 @@ protected:
         const int32_t received = device->receive(static_cast<uint32_t>(slot), answer.data(),
                                                  static_cast<int32_t>(answer.size()), replyTimeoutMs);
         if (received < 0)
-            throw std::runtime_error("Device reading timeout");
+            throw DeviceReadingTimeout();
         // An answer longer than the buffer comes cut, without its F7 (whole frames end with one);
         // the checksum of the bytes left may still happen to match, so it is refused here.
         if (received == static_cast<int32_t>(answer.size()) && answer.back() != 0xF7)
-            throw std::runtime_error("Message unpack failed");
+            throw MessageUnpackFailed();
         answer.resize(static_cast<size_t>(received));
 
         const ByteVector answerPayload =
             TrelSeriesStackCodec(slotByte, responseCode.command, responseCode.subCommand).decode(answer);
         if (!response.unpack(answerPayload.data(), static_cast<uint32_t>(answerPayload.size())))
-            throw std::runtime_error("Message unpack failed");
+            throw MessageUnpackFailed();
         return true;
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/link/AmplifierTimings.h"
 #include "device/sessions/SessionError.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ public:
     virtual bool run(KXDevice* device);
 
     // How long one framed exchange waits for its answer.
-    int32_t replyTimeoutMs = 3000;
+    int32_t replyTimeoutMs = kx::timing::replyWaitMs;
     // The SessionError of the last failure; written only when an operation returns false.
     int32_t error = static_cast<int32_t>(SessionError::None);
 

@@ -5,6 +5,8 @@
 #include "app/views/UiConstants.h"
 #include "device/ble/VendorSeams.h"
 #include "device/bootloader/FirmwareImages.h"
+#include "device/link/MessageCodec.h"
+#include "device/sessions/SessionFailures.h"
 #include "sim/BootloaderMessages.h"
 #include "sim/FakeProduction.h"
 #include "support/CaseName.h"
@@ -307,6 +309,17 @@ TEST(CompareVersions, partsWithoutANumberOrBeyondIntThrowAndExtremePartsDoNotOve
     EXPECT_THROW(compareVersions("99999999999", "1"), std::out_of_range);
     EXPECT_LT(compareVersions("-2147483648", "2147483647"), 0);
     EXPECT_GT(compareVersions("2147483647", "-2147483648"), 0);
+}
+
+// The code a failed read shows comes from the failure's type: rewording a text must not change it, and
+// a bare error that merely reads like a timeout is not one.
+TEST(ReadErrorCode, followsTheFailuresTypeNeverItsText)
+{
+    EXPECT_EQ(readErrorCode(kx::DeviceReadingTimeout()), 1);
+    EXPECT_EQ(readErrorCode(std::runtime_error("Device reading timeout")), 18);
+    EXPECT_EQ(readErrorCode(kx::ChecksumMismatched()), 18);
+    EXPECT_EQ(readErrorCode(kx::MessageUnpackFailed()), 18);
+    EXPECT_EQ(readErrorCode(kx::MessagePackFailed()), 18);
 }
 
 TEST(FormatDottedVersion, writesEachByteAsAnUnsignedDecimal)

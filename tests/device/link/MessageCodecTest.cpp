@@ -73,6 +73,15 @@ TEST(TrelSeriesStackCodec, InputShorterThanAFrameThrowsInsteadOfReadingOutside)
     EXPECT_THROW(codec.decode({}), std::runtime_error);
 }
 
+TEST(TrelSeriesStackCodec, ChecksumFailuresCarryTheirType)
+{
+    ByteVector altered = exampleFrame;
+    altered[8] = 0x03;
+    kx::TrelSeriesStackCodec codec(5, 0x01, 0x11);
+    EXPECT_THROW(codec.decode(altered), kx::ChecksumMismatched);
+    EXPECT_THROW(codec.decode({0xF0, 0x01, 0xF7}), kx::ChecksumMismatched);
+}
+
 TEST(TrelSeriesStackCodec, UnsupportedStackOperationThrowsLogicError)
 {
     kx::TrelSeriesStackCodec codec(0, 0, 0);

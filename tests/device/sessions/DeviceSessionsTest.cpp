@@ -2,6 +2,7 @@
 #include "device/sessions/DeviceInfoSessions.h"
 #include "device/sessions/FactoryResetSession.h"
 #include "device/sessions/KXDeviceSession.h"
+#include "device/sessions/SessionFailures.h"
 
 #include "sim/RecordingDevice.h"
 #include "sim/TestClock.h"
@@ -249,6 +250,26 @@ TEST(GenericDeviceSession, AnEmptyAnswerPayloadIsAnUnpackFailureNotAStaleValue)
     device.setResponder(answerWith(0x04, 0x30));
     auto session = std::make_shared<SetDspParamSession>();
     EXPECT_EQ(runExpectingThrow(*session, device), "Message unpack failed");
+}
+
+// Callers tell the failures apart by type: each keeps its text and is still a std::runtime_error.
+TEST(GenericDeviceSession, EachFailureIsThrownAsItsOwnType)
+{
+    kxsim::ScopedTestClock clock;
+    clock->autoAdvance(kxsim::TestClock::Auto::allWaits);
+    RecordingDevice silent;
+    EXPECT_THROW(std::make_shared<kx::DeviceNameSession>()->run(&silent), kx::DeviceReadingTimeout);
+
+    RecordingDevice emptyAnswer;
+    emptyAnswer.setResponder(answerWith(0x04, 0x30));
+    EXPECT_THROW(std::make_shared<SetDspParamSession>()->run(&emptyAnswer), kx::MessageUnpackFailed);
+
+    RecordingDevice device;
+    auto tooLong = std::make_shared<SetDspParamSession>();
+    tooLong->request.value.nameLength = 200;
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(tooLong->run(&device), kx::MessagePackFailed);
+    ::testing::internal::GetCapturedStdout();
 }
 
 struct ResetCase : kxtest::NamedCase
