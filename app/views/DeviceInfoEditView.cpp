@@ -41,8 +41,12 @@ void DeviceInfoEditView::setValue(const juce::String& text)
 
 void DeviceInfoEditView::paint(juce::Graphics& g)
 {
+    // Inset by 21 on each side: a row of 42 pixels or less has no room for it.
+    const int dividerWidth = getWidth() - 42;
+    if (dividerWidth <= 0)
+        return;
     g.setColour(dividerColour);
-    g.fillRect(21, valueLabel->getBottom() + 14, getWidth() - 42, 1);
+    g.fillRect(21, valueLabel->getBottom() + 14, dividerWidth, 1);
 }
 
 void DeviceInfoEditView::resized()

@@ -30,8 +30,12 @@ void UrlButtonLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button&
     juce::Graphics::ScopedSaveState state(g);
     g.setColour(backgroundColour);
     g.fillAll();
+    // Inset by 38 on each side: a button of 76 pixels or less has no room for it.
+    const int dividerWidth = button.getWidth() - 76;
+    if (dividerWidth <= 0)
+        return;
     g.setColour(dividerColour);
-    g.fillRect(38, button.getHeight() - 1, button.getWidth() - 76, 1);
+    g.fillRect(38, button.getHeight() - 1, dividerWidth, 1);
 }
 
 void ProgressBarLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height,

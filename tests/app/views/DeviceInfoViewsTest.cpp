@@ -201,6 +201,15 @@ TEST_P(InfoRowDivider, liesSixtyThreePixelsBelowTheTopInsetBy21)
         }
 }
 
+TEST_P(InfoRowDivider, neverFillsANegativeWidth)
+{
+    DeviceInfoEditView row("Serial Number");
+    row.setSize(GetParam().width, GetParam().height);
+    const auto filled =
+        kxtest::filledRectangles(row.getWidth(), row.getHeight(), [&](juce::Graphics& g) { row.paint(g); });
+    EXPECT_FALSE(kxtest::hasNegativeSize(filled)) << ::testing::PrintToString(filled);
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, InfoRowDivider,
                          ::testing::Values(RowCase{375, 70, true}, RowCase{375, 90, true},
                                            RowCase{43, 70, true}, RowCase{42, 70, false},

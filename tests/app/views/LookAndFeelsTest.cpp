@@ -106,6 +106,18 @@ TEST_P(UrlButtonDivider, runsAlongTheLastRowInsetBy38PixelsAndVanishesAt76OrNarr
     }
 }
 
+TEST_P(UrlButtonDivider, neverFillsANegativeWidth)
+{
+    lookandfeel::UrlButtonLookAndFeel lookAndFeel;
+    juce::TextButton button;
+    button.setSize(GetParam().width, 40);
+    const auto filled = kxtest::filledRectangles(
+        GetParam().width, 40,
+        [&](juce::Graphics& g)
+        { lookAndFeel.drawButtonBackground(g, button, juce::Colours::transparentBlack, false, false); });
+    EXPECT_FALSE(kxtest::hasNegativeSize(filled)) << ::testing::PrintToString(filled);
+}
+
 INSTANTIATE_TEST_SUITE_P(LookAndFeels, UrlButtonDivider,
                          ::testing::Values(DividerCase{375, true}, DividerCase{78, true},
                                            DividerCase{77, true}, DividerCase{76, false},

@@ -4,8 +4,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace juce
 {
@@ -41,6 +43,39 @@ juce::Image draw(int width, int height, Draw&& drawCall)
     juce::Graphics g(image);
     drawCall(g);
     return image;
+}
+
+// The rectangles a drawing call fills through the whole-pixel fillRect, with their sizes as the call gave
+// them. A debug build of the framework stops at a negative size, which the picture does not show.
+template <typename Draw>
+std::vector<juce::Rectangle<int>> filledRectangles(int width, int height, Draw&& drawCall)
+{
+    struct Recorder : juce::LowLevelGraphicsSoftwareRenderer
+    {
+        using LowLevelGraphicsSoftwareRenderer::fillRect;
+        using LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+        void fillRect(const juce::Rectangle<int>& r, bool replace) override
+        {
+            filled.push_back(r);
+            LowLevelGraphicsSoftwareRenderer::fillRect(r, replace);
+        }
+        std::vector<juce::Rectangle<int>> filled;
+    };
+    juce::Image image(juce::Image::ARGB, std::max(width, 1), std::max(height, 1), true);
+    Recorder recorder(image);
+    {
+        juce::Graphics g(recorder);
+        drawCall(g);
+    }
+    return recorder.filled;
+}
+
+inline bool hasNegativeSize(const std::vector<juce::Rectangle<int>>& rectangles)
+{
+    for (const auto& r : rectangles)
+        if (r.getWidth() < 0 || r.getHeight() < 0)
+            return true;
+    return false;
 }
 
 // Colours read back from an image lose a little precision when their alpha is partial.
