@@ -1,6 +1,6 @@
 #include "preset/CompactBlocks.h"
 
-#include "preset/ByteOrder.h"
+#include "common/LittleEndian.h"
 #include "preset/ModuleKeyTables.h"
 #include "preset/ParamValues.h"
 
@@ -45,7 +45,7 @@ struct SpanCursor
     {
         if (!has(4))
             return false;
-        value = loadU32(base + pos);
+        value = kx::getLittleEndian32(base + pos);
         pos += 4;
         return true;
     }
@@ -67,7 +67,7 @@ struct SpanCursor
             return false;
         values = Json::Value(Json::arrayValue);
         for (size_t i = 0; i < count; ++i, pos += 4)
-            values.append(double(loadF32(base + pos)));
+            values.append(double(kx::getLittleEndianFloat(base + pos)));
         return true;
     }
 
@@ -75,7 +75,7 @@ struct SpanCursor
     {
         if (!has(4))
             return false;
-        value = double(loadF32(base + pos));
+        value = double(kx::getLittleEndianFloat(base + pos));
         pos += 4;
         return true;
     }
@@ -285,11 +285,11 @@ bool writeCompactBlock(uint8_t* buffer, size_t capacity, const Json::Value& item
                 return false;
             arrayIsFirst = header.wordCount == 0;
             header.hasArray = 1;
-            appendU32(block, 4 * writtenArrayLength(value));
+            kx::appendLittleEndian32(block, 4 * writtenArrayLength(value));
             appendArrayParamValues(block, value);
         }
         else
-            appendF32(block, scalarParamValue(value));
+            kx::appendLittleEndianFloat(block, scalarParamValue(value));
         ++header.wordCount;
     }
     // The readers tell where the array stands by the layout alone.
@@ -298,7 +298,7 @@ bool writeCompactBlock(uint8_t* buffer, size_t capacity, const Json::Value& item
     if (cursor > capacity || capacity - cursor < block.size())
         return false;
 
-    storeU32(block.data(), header.toWord());
+    kx::putLittleEndian32(block.data(), header.toWord());
     std::memcpy(buffer + cursor, block.data(), block.size());
     cursor += block.size();
     return true;

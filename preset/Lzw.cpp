@@ -1,6 +1,6 @@
 #include "preset/Lzw.h"
 
-#include "preset/ByteOrder.h"
+#include "common/LittleEndian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -321,7 +321,7 @@ std::vector<uint8_t> compressTextLzw(const std::string& text)
         lzwCompress(options, input, stream);
         std::vector<uint8_t> framed;
         framed.reserve(4 + stream.size() + 3);
-        appendU32(framed, uint32_t(stream.size()));
+        kx::appendLittleEndian32(framed, uint32_t(stream.size()));
         framed.insert(framed.end(), stream.begin(), stream.end());
         framed.resize((framed.size() + 3) & ~size_t(3), 0);
         return framed;

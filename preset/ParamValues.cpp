@@ -1,6 +1,6 @@
 #include "preset/ParamValues.h"
 
-#include "preset/ByteOrder.h"
+#include "common/LittleEndian.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ void appendArrayParamValues(std::vector<uint8_t>& out, const Json::Value& array)
     for (Json::ArrayIndex i = 0; i < count; ++i)
     {
         const Json::Value& element = array[i];
-        appendF32(out, element.isNumeric() ? static_cast<float>(element.asDouble()) : 0.0f);
+        kx::appendLittleEndianFloat(out, element.isNumeric() ? static_cast<float>(element.asDouble()) : 0.0f);
     }
 }
 

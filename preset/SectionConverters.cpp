@@ -1,6 +1,6 @@
 #include "preset/MiscSection.h"
 
-#include "preset/ByteOrder.h"
+#include "common/LittleEndian.h"
 #include "preset/SectionReader.h"
 
 #include <json/json.h>
@@ -45,13 +45,13 @@ public:
             if (payload.empty())
                 continue;
             ++count;
-            appendU32(out, child->signature);
-            appendU32(out, static_cast<uint32_t>(payload.size()));
+            kx::appendLittleEndian32(out, child->signature);
+            kx::appendLittleEndian32(out, static_cast<uint32_t>(payload.size()));
             out.insert(out.end(), payload.begin(), payload.end());
         }
         if (count == 0)
             return {};
-        storeU32(out.data(), count);
+        kx::putLittleEndian32(out.data(), count);
         out.resize((out.size() + 3) & ~size_t(3), 0);
         return out;
     }
@@ -111,7 +111,7 @@ public:
         const std::string text = irloader["value"].asString();
         std::vector<uint8_t> out;
         out.reserve(4 + text.size());
-        appendU32(out, static_cast<uint32_t>(text.size()));
+        kx::appendLittleEndian32(out, static_cast<uint32_t>(text.size()));
         out.insert(out.end(), text.begin(), text.end());
         return out;
     }

@@ -1,6 +1,6 @@
 #include "preset/SectionReader.h"
 
-#include "preset/ByteOrder.h"
+#include "common/LittleEndian.h"
 
 namespace kxpreset
 {
@@ -15,7 +15,7 @@ bool SectionReader::readU32(uint32_t& value)
 {
     if (remaining() < 4)
         return false;
-    value = loadU32(bytes->data() + pos);
+    value = kx::getLittleEndian32(bytes->data() + pos);
     pos += 4;
     return true;
 }
@@ -34,7 +34,7 @@ bool SectionReader::readF32(float& value)
     uint32_t raw;
     if (!readU32(raw))
         return false;
-    value = f32FromBits(raw);
+    value = kx::floatFromBits(raw);
     return true;
 }
 

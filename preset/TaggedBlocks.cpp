@@ -1,6 +1,6 @@
 #include "preset/TaggedBlocks.h"
 
-#include "preset/ByteOrder.h"
+#include "common/LittleEndian.h"
 #include "preset/ModuleKeyTables.h"
 #include "preset/ParamValues.h"
 
@@ -155,21 +155,21 @@ std::vector<uint8_t> writeTaggedBlocks(const Json::Value& root)
             header.paramId = uint8_t(param["id"].asUInt());
             header.kind = value.isArray() ? TaggedParamHeader::arrayKind : 0;
             header.byteLength = uint16_t(4 * writtenArrayLength(value));
-            appendU32(params, header.toWord());
+            kx::appendLittleEndian32(params, header.toWord());
             if (value.isArray())
                 appendArrayParamValues(params, value);
             else
-                appendF32(params, scalarParamValue(value));
+                kx::appendLittleEndianFloat(params, scalarParamValue(value));
             ++written;
         }
         TaggedBlockHeader header;
         header.moduleId = uint8_t(id->second);
         header.isActive = item["isActive"].asBool() ? 1 : 0;
         header.paramCount = written;
-        appendU32(out, header.toWord());
+        kx::appendLittleEndian32(out, header.toWord());
         out.insert(out.end(), params.begin(), params.end());
     }
-    storeU32(out.data(), blockCount);
+    kx::putLittleEndian32(out.data(), blockCount);
     return out;
 }
 } // namespace kxpreset

@@ -4,7 +4,7 @@
 //
 // usage: MakeFirmwareImage <output file> <image bytes> <imageWords> <deviceKind>
 
-#include "device/LittleEndian.h"
+#include "common/LittleEndian.h"
 #include "device/bootloader/FirmwareImageCheck.h"
 #include "device/bootloader/FirmwareInfo.h"
 
@@ -58,9 +58,9 @@ int main(int argc, char** argv)
     for (size_t i = imageWords * 4; i < image.size(); ++i)
         image[i] |= 0x01;
 
-    putLittleEndian32(image.data(), stackTop);
+    kx::putLittleEndian32(image.data(), stackTop);
     for (size_t v = 1; v < vectorCount; ++v)
-        putLittleEndian32(image.data() + 4 * v, (flashBase + 0x460 + 4 * static_cast<uint32_t>(v)) | 1u);
+        kx::putLittleEndian32(image.data() + 4 * v, (flashBase + 0x460 + 4 * static_cast<uint32_t>(v)) | 1u);
 
     FirmwareInfo info;
     std::memcpy(info.tag, "TEMO", 4);

@@ -1,6 +1,6 @@
 #include "device/catalogue/PresetSessions.h"
 
-#include "device/LittleEndian.h"
+#include "common/LittleEndian.h"
 #include "device/link/KXDevice.h"
 #include "device/payload/PayloadMessages.h"
 
@@ -40,13 +40,13 @@ bool GetCurrentPresetSession::execute(KXDevice* device, int32_t slot)
 bool SetPresetMigrateVersion::buildPayload(std::vector<uint8_t>& payload)
 {
     payload.resize(2);
-    putLittleEndian16(payload.data(), presetVersion);
+    kx::putLittleEndian16(payload.data(), presetVersion);
     return true;
 }
 
 bool SetPresetMigrateSessionID::buildPayload(std::vector<uint8_t>& payload)
 {
     payload.resize(4);
-    putLittleEndian32(payload.data(), sessionId);
+    kx::putLittleEndian32(payload.data(), sessionId);
     return true;
 }

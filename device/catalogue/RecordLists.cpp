@@ -14,7 +14,7 @@ size_t writeList(const std::vector<Record>& list, uint8_t* out, size_t capacity,
     // Compared by division: a huge list must not wrap the size.
     if (out == nullptr || capacity < countSize || list.size() > (capacity - countSize) / bytesPerRecord)
         return 0;
-    putLittleEndian32(out, static_cast<uint32_t>(list.size()));
+    kx::putLittleEndian32(out, static_cast<uint32_t>(list.size()));
     uint8_t* p = out + countSize;
     for (const Record& record : list)
     {
@@ -31,7 +31,7 @@ bool readList(size_t length, const uint8_t* payload, std::vector<Record>& list, 
     list.clear();
     if (payload == nullptr || length < countSize)
         return false;
-    const uint64_t count = getLittleEndian32(payload);
+    const uint64_t count = kx::getLittleEndian32(payload);
     // In 64 bits, so that a huge count cannot wrap round to the length.
     if (countSize + count * Record::size != length)
         return false;
@@ -45,20 +45,20 @@ void encodeFull(const KeyedValueRecord& r, uint8_t* p)
 {
     p[0] = r.key0;
     p[1] = r.key1;
-    putLittleEndian32(p + 2, r.value);
+    kx::putLittleEndian32(p + 2, r.value);
 }
 
 void encodeFull(const KeyedPairRecord& r, uint8_t* p)
 {
     p[0] = r.key0;
     p[1] = r.key1;
-    putLittleEndian32(p + 2, r.value0);
-    putLittleEndian32(p + 6, r.value1);
+    kx::putLittleEndian32(p + 2, r.value0);
+    kx::putLittleEndian32(p + 6, r.value1);
 }
 
 void encodeFull(const KeyedBlockRecord& r, uint8_t* p)
 {
-    putLittleEndian32(p, r.key);
+    kx::putLittleEndian32(p, r.key);
     std::copy(r.rest.begin(), r.rest.end(), p + 4);
 }
 
@@ -66,20 +66,20 @@ void decodeFull(const uint8_t* p, KeyedValueRecord& r)
 {
     r.key0 = p[0];
     r.key1 = p[1];
-    r.value = getLittleEndian32(p + 2);
+    r.value = kx::getLittleEndian32(p + 2);
 }
 
 void decodeFull(const uint8_t* p, KeyedPairRecord& r)
 {
     r.key0 = p[0];
     r.key1 = p[1];
-    r.value0 = getLittleEndian32(p + 2);
-    r.value1 = getLittleEndian32(p + 6);
+    r.value0 = kx::getLittleEndian32(p + 2);
+    r.value1 = kx::getLittleEndian32(p + 6);
 }
 
 void decodeFull(const uint8_t* p, KeyedBlockRecord& r)
 {
-    r.key = getLittleEndian32(p);
+    r.key = kx::getLittleEndian32(p);
     std::copy_n(p + 4, r.rest.size(), r.rest.begin());
 }
 
@@ -166,7 +166,7 @@ size_t writeFiveByteKeys(const std::vector<FiveByteRecord>& list, uint8_t* out, 
 size_t writeKeyedBlockKeys(const std::vector<KeyedBlockRecord>& list, uint8_t* out, size_t capacity)
 {
     return writeList(list, out, capacity, 4,
-                     [](const KeyedBlockRecord& r, uint8_t* p) { putLittleEndian32(p, r.key); });
+                     [](const KeyedBlockRecord& r, uint8_t* p) { kx::putLittleEndian32(p, r.key); });
 }
 
 size_t writeKeyedBlockFull(const std::vector<KeyedBlockRecord>& list, uint8_t* out, size_t capacity)

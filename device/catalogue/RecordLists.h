@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/LittleEndian.h"
+#include "common/LittleEndian.h"
 
 #include <array>
 #include <cstddef>

@@ -31,7 +31,7 @@ bool SetWavInfoSession::buildPayload(std::vector<uint8_t>& payload)
         return false;
     const std::string text = wavInfoText(fileName, bitDepth, sampleRate);
     payload.assign(4, 0);
-    putLittleEndian32(payload.data(), static_cast<uint32_t>(text.size()));
+    kx::putLittleEndian32(payload.data(), static_cast<uint32_t>(text.size()));
     payload.insert(payload.end(), text.begin(), text.end());
     return true;
 }

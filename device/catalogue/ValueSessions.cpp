@@ -23,8 +23,8 @@ bool SetBlock22Session::block22Payload(const uint8_t* block, size_t length, uint
     if (length > maxBlockSize || (block == nullptr && length != 0))
         return false;
     payload.assign(8, 0);
-    putLittleEndian32(payload.data(), value);
-    putLittleEndian32(payload.data() + 4, static_cast<uint32_t>(length));
+    kx::putLittleEndian32(payload.data(), value);
+    kx::putLittleEndian32(payload.data() + 4, static_cast<uint32_t>(length));
     payload.insert(payload.end(), block, block + length);
     payload.push_back(byteSum8(std::vector<uint8_t>(block, block + length)));
     return true;
@@ -44,8 +44,8 @@ bool SetValues31Session::buildPayload(std::vector<uint8_t>& payload)
 {
     payload.assign(7, 0);
     payload[0] = 0x06;
-    putLittleEndian32(payload.data() + 1, value32);
-    putLittleEndian16(payload.data() + 5, value16);
+    kx::putLittleEndian32(payload.data() + 1, value32);
+    kx::putLittleEndian16(payload.data() + 5, value16);
     return true;
 }
 
@@ -70,11 +70,11 @@ bool SetValue39Session::buildPayload(std::vector<uint8_t>& payload)
     if (value > std::numeric_limits<uint16_t>::max() || value < std::numeric_limits<int16_t>::min())
         return false;
     payload.assign(8, 0);
-    putLittleEndian16(payload.data(), byte);
-    putLittleEndian16(payload.data() + 2, static_cast<uint16_t>(value));
+    kx::putLittleEndian16(payload.data(), byte);
+    kx::putLittleEndian16(payload.data() + 2, static_cast<uint16_t>(value));
     uint32_t bits = 0;
     std::memcpy(&bits, &level, sizeof bits);
-    putLittleEndian32(payload.data() + 4, bits);
+    kx::putLittleEndian32(payload.data() + 4, bits);
     return true;
 }
 
@@ -101,7 +101,7 @@ bool SetFloat62Session::execute(KXDevice* device, int32_t slot)
 bool ReadByte16Session::buildPayload(std::vector<uint8_t>& payload)
 {
     payload.assign(4, 0);
-    putLittleEndian32(payload.data(), argument);
+    kx::putLittleEndian32(payload.data(), argument);
     return true;
 }
 

@@ -153,10 +153,10 @@ TEST(CompactBlocks, WriterCutsArraysTo512AndStoresNonNumbersAsZero)
     const auto written = writeBlock(item);
     ASSERT_TRUE(written.ok);
     ASSERT_EQ(written.bytes.size(), 4u + 4 + 4 + 4 + 2048);
-    EXPECT_EQ(CompactBlockHeader::fromWord(loadU32(&written.bytes[0])).wordCount, 3);
-    EXPECT_EQ(loadU32(&written.bytes[12]), 2048u);
-    EXPECT_EQ(loadF32(&written.bytes[16 + 4]), 0.0f);
-    EXPECT_EQ(loadF32(&written.bytes[16 + 4 * 511]), 511.0f);
+    EXPECT_EQ(CompactBlockHeader::fromWord(kx::getLittleEndian32(&written.bytes[0])).wordCount, 3);
+    EXPECT_EQ(kx::getLittleEndian32(&written.bytes[12]), 2048u);
+    EXPECT_EQ(kx::getLittleEndianFloat(&written.bytes[16 + 4]), 0.0f);
+    EXPECT_EQ(kx::getLittleEndianFloat(&written.bytes[16 + 4 * 511]), 511.0f);
 }
 
 TEST(CompactBlocks, RefusedBlocksLeaveCursorAndBufferUntouched)

@@ -1,6 +1,6 @@
 #include "preset/Lzw.h"
 
-#include "preset/ByteOrder.h"
+#include "common/LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +164,7 @@ TEST(Lzw, FramingIsTheStreamLengthThenTheStreamPaddedToFourBytes)
         const Bytes framed = compressTextLzw(text);
         const Bytes stream = compressed(bytesOf(text), 16);
         ASSERT_EQ(framed.size(), (4 + stream.size() + 3) / 4 * 4) << text;
-        EXPECT_EQ(loadU32(framed.data()), stream.size());
+        EXPECT_EQ(kx::getLittleEndian32(framed.data()), stream.size());
         EXPECT_TRUE(std::equal(stream.begin(), stream.end(), framed.begin() + 4));
         EXPECT_TRUE(std::all_of(framed.begin() + 4 + std::ptrdiff_t(stream.size()), framed.end(),
                                 [](uint8_t b) { return b == 0; }));

@@ -1,6 +1,8 @@
 #include "preset/PresetFolder.h"
 #include "preset/ByteTextUtils.h"
 
+#include "common/Utf16.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,36 +87,9 @@ TEST(ByteTextUtils, ConcatKeepsBothInOrder)
     EXPECT_EQ(concatBytes({}, {}), std::vector<uint8_t>{});
 }
 
-TEST(ByteTextUtils, Utf8BecomesUtf16AndEachBadSequenceOneReplacementCharacter)
+// The conversion itself is kx::utf8ToUtf16 (tests/common); this is the preset folder's way to it.
+TEST(ByteTextUtils, Utf8ToWideIsTheSharedDecoder)
 {
-    struct Case
-    {
-        const char* utf8;
-        std::u16string utf16;
-    };
-    const Case cases[] = {
-        {"", u""},
-        {"abc", u"abc"},
-        {"\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
-        {"\xE2\x82\xAC", u"\u20AC"},
-        {"\xF0\x9F\x8E\xB8", u"\U0001F3B8"},
-        {"\xEF\xBF\xBF", u"\uFFFF"},
-        {"a\x80"
-         "b",
-         u"a\uFFFDb"},       // lone continuation byte
-        {"\xC3", u"\uFFFD"}, // cut at the end
-        {"\xE2\x82"
-         "x",
-         u"\uFFFDx"},                                      // cut sequence is one replacement
-        {"\xC0\x80", u"\uFFFD\uFFFD"},                     // overlong NUL
-        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},           // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
-        {"\xFF"
-         "a",
-         u"\uFFFDa"},
-        {"\xF0\x9F\x8E", u"\uFFFD"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(utf8ToWide(c.utf8), c.utf16) << c.utf8;
+    for (const char* text : {"presets/\xC3\xA9t\xC3\xA9.json", "a\x80z\xF0\x9F\x8E\xB8"})
+        EXPECT_EQ(utf8ToWide(text), kx::utf8ToUtf16(text)) << text;
 }

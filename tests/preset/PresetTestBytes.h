@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preset/ByteOrder.h"
+#include "common/LittleEndian.h"
 
 #include <json/json.h>
 
@@ -17,12 +17,12 @@ class Bytes
 public:
     Bytes& u32(uint32_t v)
     {
-        kxpreset::appendU32(data, v);
+        kx::appendLittleEndian32(data, v);
         return *this;
     }
     Bytes& f32(float f)
     {
-        kxpreset::appendF32(data, f);
+        kx::appendLittleEndianFloat(data, f);
         return *this;
     }
     Bytes& word(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) { return raw({b0, b1, b2, b3}); }

@@ -117,7 +117,7 @@ TEST(TaggedBlocks, WriterStoresAtMost512ArrayEntries)
 
     const auto bytes = writeTaggedBlocks(root);
     ASSERT_EQ(bytes.size(), 4u + 4 + 4 + 2048);
-    EXPECT_EQ(TaggedParamHeader::fromWord(loadU32(&bytes[8])).byteLength, 2048);
+    EXPECT_EQ(TaggedParamHeader::fromWord(kx::getLittleEndian32(&bytes[8])).byteLength, 2048);
 
     Json::Value back;
     ASSERT_TRUE(read(readTaggedBlocks, bytes, back));

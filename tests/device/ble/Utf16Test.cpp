@@ -1,41 +1,15 @@
 #include "device/ble/Utf16.h"
 
-#include "support/CaseName.h"
+#include "common/Utf16.h"
 
 #include <gtest/gtest.h>
 
-struct WideCase : kxtest::NamedCase
+// The conversion itself is kx::utf8ToUtf16 (tests/common); this is the vendor library's way to it.
+TEST(ToWideString, isTheSharedDecoder)
 {
-    std::string utf8;
-    std::u16string expected;
-};
-
-class ToWideString : public ::testing::TestWithParam<WideCase>
-{
-};
-
-TEST_P(ToWideString, decodesUtf8AndReplacesEachBrokenSequenceOnce)
-{
-    EXPECT_EQ(toWideString(GetParam().utf8), GetParam().expected);
+    for (const char* text : {"ble_firmware.fw", "a\x80z\xF0\x9F\x98\x80"})
+        EXPECT_EQ(toWideString(text), kx::utf8ToUtf16(text)) << text;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    BLE, ToWideString,
-    ::testing::Values(WideCase{"empty", "", u""}, WideCase{"ascii", "ble_firmware.fw", u"ble_firmware.fw"},
-                      WideCase{"twoBytes", "\xC3\xA9", u"\u00E9"},
-                      WideCase{"threeBytes", "\xE2\x82\xAC", u"\u20AC"},
-                      WideCase{"fourBytesBecomeASurrogatePair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
-                      WideCase{"highestCodePoint", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
-                      WideCase{"strayContinuation", "a\x80z", u"a\uFFFDz"},
-                      WideCase{"invalidLead", "\xFF\xFE", u"\uFFFD\uFFFD"},
-                      WideCase{"truncatedAtEnd", "a\xE2\x82", u"a\uFFFD"},
-                      WideCase{"brokenInTheMiddle", "\xE2\x28\xA1", u"\uFFFD(\uFFFD"},
-                      WideCase{"overlong", "\xC0\xAF", u"\uFFFD\uFFFD"},
-                      WideCase{"overlongThreeBytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
-                      WideCase{"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-                      WideCase{"pastUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-                      WideCase{"embeddedNul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)}),
-    kxtest::CaseName{});
 
 TEST(NarrowUtf16, keepsTheLowByteAndAlwaysTerminatesWithinTheBuffer)
 {

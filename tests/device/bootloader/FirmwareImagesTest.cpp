@@ -1,5 +1,5 @@
 #include "device/bootloader/FirmwareImages.h"
-#include "device/LittleEndian.h"
+#include "common/LittleEndian.h"
 #include "device/bootloader/FirmwareImageCheck.h"
 #include "device/bootloader/FirmwareInfo.h"
 #include "device/bootloader/FirmwareUpdateSession.h"
@@ -133,8 +133,8 @@ TEST(FirmwareImageCheck, SaysWhatIsWrongWithAnImage)
         {"longer than the flash", [](Image& image) { image.resize(753665, 1); }, "do not fit"},
         {"another tag", [&](Image& image) { *recordAt(image, 0) = 'X'; }, "tag"},
         {"more counted words than bytes",
-         [&](Image& image) { putLittleEndian32(recordAt(image, 12), 185813); }, "counts 185813 words"},
-        {"another region size", [&](Image& image) { putLittleEndian32(recordAt(image, 20 + 8 * 3), 1); },
+         [&](Image& image) { kx::putLittleEndian32(recordAt(image, 12), 185813); }, "counts 185813 words"},
+        {"another region size", [&](Image& image) { kx::putLittleEndian32(recordAt(image, 20 + 8 * 3), 1); },
          "region 3 has 1 words instead of 32768 words"},
         {"a changed byte in region 2", [](Image& image) { image[70000] ^= 0x10; }, "region 2's sum"},
         {"a changed uncounted last byte", [](Image& image) { image.back() ^= 0x10; }, "region 7's sum"},
