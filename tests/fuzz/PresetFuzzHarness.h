@@ -42,13 +42,23 @@ inline bool checkMiscSection(const uint8_t* data, size_t size)
 
 using TaggedReader = bool (*)(kxpreset::SectionReader&, Json::Value&);
 
+// The values (singles and padding) of the items a tagged read produced.
+inline Json::ArrayIndex taggedValueCount(const Json::Value& root)
+{
+    Json::ArrayIndex count = 0;
+    for (const auto& item : root["sigPath"]["blocks"]["items"])
+        for (const auto& param : item["params"])
+            count += param["value"].isArray() ? param["value"].size() : 1;
+    return count;
+}
+
 inline bool checkTaggedReader(TaggedReader read, const std::vector<uint8_t>& bytes)
 {
     kxpreset::SectionReader reader{0, &bytes};
     Json::Value root;
     if (!read(reader, root))
         return reader.pos <= bytes.size();
-    if (reader.pos > bytes.size())
+    if (reader.pos > bytes.size() || taggedValueCount(root) > kxpreset::maxTaggedReadValues)
         return false;
     const auto once = kxpreset::writeTaggedBlocks(root);
     kxpreset::SectionReader again{0, &once};
