@@ -129,7 +129,10 @@ inline bool checkLzw(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> bytes(data, data + size);
     std::vector<uint8_t> output;
-    kxpreset::lzwDecompress(bytes, output);
+    // Past the limit the decoder fails and keeps nothing.
+    if (kxpreset::lzwDecompress(bytes, output) ? output.size() > kxpreset::defaultLzwOutputLimit
+                                               : !output.empty())
+        return false;
 
     const uint32_t maxBits = size > 0 ? data[0] % 17 : 16;
     std::vector<uint8_t> stream;
