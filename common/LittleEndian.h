@@ -31,6 +31,11 @@ inline uint32_t getLittleEndian32(const uint8_t* in)
            static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
 }
 
+inline uint64_t getLittleEndian64(const uint8_t* in)
+{
+    return uint64_t(getLittleEndian32(in)) | uint64_t(getLittleEndian32(in + 4)) << 32;
+}
+
 // A float kept as its 32-bit pattern.
 inline float floatFromBits(uint32_t bits)
 {

@@ -137,16 +137,26 @@ bool holdsArrayParam(const Json::Value& params)
     return false;
 }
 
-// Steps over a block's values by the same layout rules the readers use.
+// Steps over the array by its raw length, ragged or not. A negative length would step backwards: the
+// walk ends there.
+bool skipArray(SpanCursor& in)
+{
+    uint32_t raw;
+    if (!in.readU32(raw))
+        return false;
+    const auto length = static_cast<int32_t>(raw);
+    return length >= 0 && in.skip(size_t(length));
+}
+
+// Steps over a block's values in the layout the readers use.
 bool skipBlockValues(SpanCursor& in, const CompactBlockHeader& header)
 {
     const size_t scalarBytes = 4 * scalarCount(header);
-    size_t arrayBytes = 0;
     if (header.hasArray == 0)
         return in.skip(scalarBytes);
     if (isToneMatchingLayout(header))
-        return in.readArrayLength(arrayBytes) && in.skip(arrayBytes) && in.skip(scalarBytes);
-    return in.skip(scalarBytes) && in.readArrayLength(arrayBytes) && in.skip(arrayBytes);
+        return skipArray(in) && in.skip(scalarBytes);
+    return in.skip(scalarBytes) && skipArray(in);
 }
 
 template <size_t N>

@@ -39,7 +39,8 @@ bool writeCompactBlock(uint8_t* buffer, size_t capacity, const Json::Value& item
 // Moves the first parameter with id 100 to index 1: the tone-matching order of a list sorted by id.
 Json::Value moveToneMatchingParam100(const Json::Value& params);
 
-// Module id of the first preamp / power-amp block of a whole binary preset, or 0 / 8.
+// Module id of the first preamp / power-amp block of a whole binary preset, or 0 / 8. The walkers step
+// over an array by its raw byte length; a negative length ends the walk with 0 / 8.
 int32_t findPreampModuleId(const std::vector<uint8_t>& preset);
 int32_t findPowerAmpModuleId(const std::vector<uint8_t>& preset);
 } // namespace kxpreset

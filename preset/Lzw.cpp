@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace kxpreset
@@ -64,36 +65,192 @@ struct CodeSchedule
     }
 };
 
-class BitReader
+// Codes packed least significant bit first, taken from a 64-bit buffer refilled a word at a time.
+class CodeReader
 {
 public:
-    BitReader(const std::vector<uint8_t>& bytes, size_t start) : data(bytes), bitPos(uint64_t(start) * 8) {}
-
-    uint64_t bitsLeft() const
+    CodeReader(const std::vector<uint8_t>& bytes, size_t start)
+        : data(bytes.data()), size(bytes.size()), pos(start)
     {
-        return uint64_t(data.size()) * 8 - std::min<uint64_t>(bitPos, data.size() * 8ull);
     }
 
     bool read(uint32_t bits, uint32_t& value)
     {
-        if (bits > 32 || bitsLeft() < bits)
+        if (bits > 32)
             return false;
-        value = 0;
-        for (uint32_t got = 0; got < bits;)
+        if (count < bits)
         {
-            const uint32_t offset = uint32_t(bitPos & 7);
-            const uint32_t take = std::min(8 - offset, bits - got);
-            const uint32_t chunk = (uint32_t(data[size_t(bitPos >> 3)]) >> offset) & ((1u << take) - 1);
-            value |= chunk << got;
-            got += take;
-            bitPos += take;
+            refill();
+            if (count < bits)
+                return false;
         }
+        value = uint32_t(buffer & ((uint64_t(1) << bits) - 1));
+        buffer >>= bits;
+        count -= bits;
         return true;
     }
 
 private:
-    const std::vector<uint8_t>& data;
-    uint64_t bitPos;
+    void refill()
+    {
+        if (size - pos >= 8)
+        {
+            buffer |= kx::getLittleEndian64(data + pos) << count;
+            const uint32_t taken = (63 - count) / 8;
+            pos += taken;
+            count += 8 * taken;
+            return;
+        }
+        for (; pos < size && count <= 56; ++pos, count += 8)
+            buffer |= uint64_t(data[pos]) << count;
+    }
+
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+    uint64_t buffer = 0;
+    uint32_t count = 0; // bits held in buffer
+};
+
+// The fields before a stream's codes.
+struct StreamLayout
+{
+    uint32_t maxWidth;
+    uint32_t n;
+    uint32_t firstWidth;
+    size_t codesStart;
+    std::array<uint8_t, 256> byteOf; // symbol -> byte value
+};
+
+// Where a code's string stands in the output. Every entry is the previous code's string plus the
+// first byte of the next, and those bytes stand together in the output, so expanding a code is a copy
+// from earlier output, with no walk down the prefix chain.
+struct OutputSpan
+{
+    size_t start = 0;
+    size_t length = 0;
+};
+
+// Reads the codes as the coder wrote them, to the stop code or to where the stream is cut short or
+// holds a code that cannot occur, and hands each to step: step.first(code) for the first code of a
+// generation, step.next(code, added) for the others, where added is the entry that code makes. False
+// when a step refused to go on.
+template <typename Step>
+bool walkCodes(const std::vector<uint8_t>& stream, const StreamLayout& layout, size_t entryCount, Step& step)
+{
+    CodeReader reader(stream, layout.codesStart);
+    CodeSchedule schedule{layout.firstWidth, layout.maxWidth, layout.n};
+    for (;;)
+    {
+        // First code of a generation: a single symbol, and no entry yet.
+        schedule.startGeneration();
+        uint32_t code;
+        if (!reader.read(schedule.width, code) || code >= layout.n)
+            return true;
+        if (!step.first(code))
+            return false;
+        // The decoder's entries lag one code behind the coder's: count in the coder's terms.
+        schedule.next = layout.n + 2;
+        if (schedule.afterCode())
+            continue;
+        for (;;)
+        {
+            if (!reader.read(schedule.width, code) || code == layout.n)
+                return true;
+            const uint64_t added = schedule.next - 1;
+            if (code > added || added >= entryCount)
+                return true;
+            if (!step.next(code, size_t(added)))
+                return false;
+            ++schedule.next;
+            if (schedule.afterCode())
+                break;
+        }
+    }
+}
+
+// First pass: the length of the text, refused as soon as it passes the limit, before anything is
+// written.
+struct MeasureStep
+{
+    std::vector<OutputSpan>& entries; // lengths only
+    uint32_t n;
+    size_t limit;
+    size_t total = 0;
+    size_t prevLength = 0;
+
+    bool first(uint32_t)
+    {
+        prevLength = 1;
+        return add(1);
+    }
+
+    bool next(uint32_t code, size_t added)
+    {
+        // code == added: the string the coder made just before writing it, prev + its first byte.
+        const size_t length = code < n ? 1 : code < added ? entries[code].length : prevLength + 1;
+        entries[added].length = prevLength + 1;
+        prevLength = length;
+        return add(length);
+    }
+
+    bool add(size_t length)
+    {
+        if (length > limit - total)
+            return false;
+        total += length;
+        return true;
+    }
+};
+
+// Second pass: writes the text into an output of the measured size plus copySlack bytes, so that
+// strings are copied in whole 16-byte pieces.
+struct ExpandStep
+{
+    static constexpr size_t copySlack = 16;
+
+    std::vector<OutputSpan>& entries;
+    const StreamLayout& layout;
+    uint8_t* out;
+    size_t written = 0;
+    OutputSpan prev;
+
+    bool first(uint32_t code)
+    {
+        prev = {written, 1};
+        out[written++] = layout.byteOf[code];
+        return true;
+    }
+
+    bool next(uint32_t code, size_t added)
+    {
+        const size_t start = written;
+        if (code < layout.n)
+            out[written++] = layout.byteOf[code];
+        else if (code < added)
+            copy(entries[code]);
+        else
+        {
+            copy(prev);
+            out[written++] = out[prev.start];
+        }
+        entries[added] = {prev.start, prev.length + 1};
+        prev = {start, written - start};
+        return true;
+    }
+
+    // The bytes copied all stand before the end. Pieces may overlap the bytes appended; they never
+    // overlap the bytes copied.
+    void copy(const OutputSpan& from)
+    {
+        for (size_t done = 0; done < from.length; done += 16)
+        {
+            uint64_t piece[2];
+            std::memcpy(piece, out + from.start + done, 16);
+            std::memcpy(out + written + done, piece, 16);
+        }
+        written += from.length;
+    }
 };
 } // namespace
 
@@ -215,60 +372,36 @@ void lzwCompressWithMaxBits(const std::vector<uint8_t>& input, std::vector<uint8
     appendCodeBits(writer, n, schedule.width + (widens ? 1 : 0));
 }
 
-void lzwDecompress(const std::vector<uint8_t>& stream, std::vector<uint8_t>& output)
+bool lzwDecompress(const std::vector<uint8_t>& stream, std::vector<uint8_t>& output, size_t outputLimit)
 {
     output.clear();
     if (stream.size() < 2)
-        return;
-    const uint32_t maxWidth = stream[0];
-    const uint32_t n = stream[1] != 0 ? stream[1] : alphabetSize;
-    const uint32_t firstWidth = codeBitLength(n + 1);
-    const size_t tableLength = stream[1] != 0 ? n : 0;
-    if (maxWidth < firstWidth || stream.size() < 2 + tableLength)
-        return;
-    std::array<uint8_t, 256> byteOf;
+        return true;
+    StreamLayout layout;
+    layout.maxWidth = stream[0];
+    layout.n = stream[1] != 0 ? stream[1] : alphabetSize;
+    layout.firstWidth = codeBitLength(layout.n + 1);
+    const size_t tableLength = stream[1] != 0 ? layout.n : 0;
+    layout.codesStart = 2 + tableLength;
+    if (layout.maxWidth < layout.firstWidth || stream.size() < layout.codesStart)
+        return true;
     for (uint32_t i = 0; i < alphabetSize; ++i)
-        byteOf[i] = tableLength != 0 && i < n ? stream[2 + i] : uint8_t(i);
+        layout.byteOf[i] = tableLength != 0 && i < layout.n ? stream[2 + i] : uint8_t(i);
 
-    BitReader reader(stream, 2 + tableLength);
-    LzwDictionary dictionary(dictionarySize(maxWidth, n + 2 + size_t(reader.bitsLeft() / firstWidth)));
-    makeRoots(dictionary, n);
-    CodeSchedule schedule{firstWidth, maxWidth, n};
-
-    for (;;)
+    const uint64_t codeBits = uint64_t(stream.size() - layout.codesStart) * 8;
+    std::vector<OutputSpan> entries(
+        dictionarySize(layout.maxWidth, layout.n + 2 + size_t(codeBits / layout.firstWidth)));
+    MeasureStep measure{entries, layout.n, outputLimit, 0, 0};
+    if (!walkCodes(stream, layout, entries.size(), measure))
     {
-        // First code of a generation: a single symbol, and no entry yet.
-        schedule.startGeneration();
-        uint32_t code;
-        if (!reader.read(schedule.width, code) || code >= n)
-            return;
-        output.push_back(byteOf[code]);
-        uint32_t prev = code;
-        // The decoder's entries lag one code behind the coder's: count in the coder's terms.
-        schedule.next = n + 2;
-        if (schedule.afterCode())
-            continue;
-        for (;;)
-        {
-            if (!reader.read(schedule.width, code) || code == n)
-                return;
-            const uint64_t added = schedule.next - 1;
-            if (code > added || added >= dictionary.entries.size())
-                return;
-            // code == added: the string the coder made just before writing it, prev + its first symbol.
-            emitDictionaryString(dictionary, int32_t(code == added ? prev : code));
-            const uint8_t first = dictionary.scratch.back();
-            for (auto s = dictionary.scratch.rbegin(); s != dictionary.scratch.rend(); ++s)
-                output.push_back(byteOf[*s]);
-            if (code == added)
-                output.push_back(byteOf[first]);
-            dictionary.entries[size_t(added)] = {int32_t(prev), -1, -1, -1, first};
-            ++schedule.next;
-            if (schedule.afterCode())
-                break;
-            prev = code;
-        }
+        std::vector<uint8_t>().swap(output);
+        return false;
     }
+    output.resize(measure.total + ExpandStep::copySlack);
+    ExpandStep expand{entries, layout, output.data(), 0, {}};
+    walkCodes(stream, layout, entries.size(), expand);
+    output.resize(expand.written);
+    return true;
 }
 
 std::string formatLzwTraceLine(uint32_t bits, size_t size, bool timing, std::clock_t elapsed)

@@ -55,9 +55,15 @@ void lzwCompress(LzwOptions& options, const std::vector<uint8_t>& input, std::ve
 void lzwCompressWithMaxBits(const std::vector<uint8_t>& input, std::vector<uint8_t>& output,
                             uint32_t maxBits);
 
+// Most bytes lzwDecompress gives by default: real presets stay far below, while a stream of 23 KB
+// can claim 100 MB.
+constexpr size_t defaultLzwOutputLimit = size_t(64) << 20;
+
 // Decodes one stream. Decoding ends at the stop code, or quietly where the stream is cut short or
-// holds a code that cannot occur; output then holds what was decoded before.
-void lzwDecompress(const std::vector<uint8_t>& stream, std::vector<uint8_t>& output);
+// holds a code that cannot occur; output then holds what was decoded before. False, with output
+// empty, when the decoded bytes would pass outputLimit.
+bool lzwDecompress(const std::vector<uint8_t>& stream, std::vector<uint8_t>& output,
+                   size_t outputLimit = defaultLzwOutputLimit);
 
 // Bits needed for value: 1 for 0 and 1.
 uint32_t codeBitLength(uint32_t value);

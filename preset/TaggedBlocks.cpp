@@ -4,6 +4,8 @@
 #include "preset/ModuleKeyTables.h"
 #include "preset/ParamValues.h"
 
+#include <algorithm>
+
 namespace kxpreset
 {
 TaggedBlockHeader TaggedBlockHeader::fromWord(uint32_t word)
@@ -35,7 +37,30 @@ enum class PadBy
     paramHeader
 };
 
-bool readParam(SectionReader& reader, const TaggedBlockHeader& block, PadBy padBy, Json::Value& param)
+// Values the array of count singles takes once read and padded.
+uint32_t paddedArrayLength(uint32_t key, uint32_t count)
+{
+    if ((key & 0xFF) == uint32_t(toneMatchingModuleId))
+        return std::max(count, toneMatchingArrayLength);
+    return count;
+}
+
+// Counts down the values a read may still produce, before they are made.
+struct ValueBudget
+{
+    uint32_t left = maxTaggedReadValues;
+
+    bool take(uint32_t count)
+    {
+        if (count > left)
+            return false;
+        left -= count;
+        return true;
+    }
+};
+
+bool readParam(SectionReader& reader, const TaggedBlockHeader& block, PadBy padBy, ValueBudget& budget,
+               Json::Value& param)
 {
     uint32_t word;
     if (!reader.readU32(word))
@@ -47,11 +72,13 @@ bool readParam(SectionReader& reader, const TaggedBlockHeader& block, PadBy padB
         if (header.byteLength % 4 != 0)
             return false;
         const uint32_t key = padBy == PadBy::blockModuleId ? block.moduleId : word;
+        if (!budget.take(paddedArrayLength(key, header.byteLength / 4u)))
+            return false;
         param["value"] = readFloatArray(reader, key, uint16_t(header.byteLength / 4));
         return !param["value"].isNull();
     }
     float value;
-    if (!reader.readF32(value))
+    if (!budget.take(1) || !reader.readF32(value))
         return false;
     param["value"] = double(value);
     return true;
@@ -65,6 +92,7 @@ bool readBlocks(SectionReader& reader, Json::Value& root, PadBy padBy)
         root["sigPath"]["blocks"] = Json::Value(Json::objectValue);
 
     const auto& keyById = getModuleKeyByIdTable();
+    ValueBudget budget;
     Json::Value items(Json::arrayValue);
     int32_t blockCount;
     if (!reader.readI32(blockCount))
@@ -86,7 +114,7 @@ bool readBlocks(SectionReader& reader, Json::Value& root, PadBy padBy)
         for (int p = 0; p < header.paramCount; ++p)
         {
             Json::Value param(Json::objectValue);
-            if (!readParam(reader, header, padBy, param))
+            if (!readParam(reader, header, padBy, budget, param))
                 return false;
             params.append(std::move(param));
         }
@@ -110,9 +138,9 @@ Json::Value readFloatArray(SectionReader& reader, uint32_t key, uint16_t count)
             return Json::Value();
         values.append(double(value));
     }
-    if ((key & 0xFF) == uint32_t(toneMatchingModuleId))
-        while (values.size() < toneMatchingArrayLength)
-            values.append(0.0);
+    const Json::ArrayIndex length = paddedArrayLength(key, count);
+    while (values.size() < length)
+        values.append(0.0);
     return values;
 }
 

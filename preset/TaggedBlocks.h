@@ -37,8 +37,14 @@ struct TaggedParamHeader
 // Tone-matching arrays are padded with zeros to this length on read.
 constexpr uint32_t toneMatchingArrayLength = 2048;
 
+// Most values (singles read and padding zeros) one read of a block list produces: 32 padded arrays,
+// where a real preset pads one. Without a limit every 4-byte header of an empty padded array claims
+// about 200 KB.
+constexpr uint32_t maxTaggedReadValues = uint32_t(1) << 16;
+
 // Reads a whole block list into sigPath -> blocks -> items. False for an array whose byte length is
-// not a multiple of 4 or for a list cut short; the document's earlier items then stay.
+// not a multiple of 4, for a list cut short, and for a list that would produce more than
+// maxTaggedReadValues values; the document's earlier items then stay.
 bool readTaggedBlocks(SectionReader& reader, Json::Value& root);
 
 // As readTaggedBlocks, but pads the arrays of parameter 39 instead of those of tone-matching blocks.

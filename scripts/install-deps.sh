@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the benches need on Debian bookworm (run as root).
+# Installs what the build, the tests and the benches need on Debian bookworm (run as root), and the
+# packages named as arguments.
 set -euo pipefail
 packages=(
     cmake ninja-build g++ ccache pkg-config
@@ -7,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libmsgpack-dev
     clang libclang-rt-14-dev
     fonts-roboto-unhinted imagemagick xvfb xauth
+    "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -18,6 +18,9 @@ TEST(LittleEndian, TheLowestByteComesFirstWhateverTheHost)
 
     const uint8_t high[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_EQ(kx::getLittleEndian32(high), 0xFFFFFFFFu); // no sign spreads from the top byte
+
+    const uint8_t eight[8] = {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x81};
+    EXPECT_EQ(kx::getLittleEndian64(eight), 0x8102030405060708ull);
 }
 
 TEST(LittleEndian, AFloatTravelsAsItsBitPattern)

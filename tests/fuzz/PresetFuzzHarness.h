@@ -43,13 +43,23 @@ inline bool checkMiscSection(const uint8_t* data, size_t size)
 
 using TaggedReader = bool (*)(kxpreset::SectionReader&, Json::Value&);
 
+// The values (singles and padding) of the items a tagged read produced.
+inline Json::ArrayIndex taggedValueCount(const Json::Value& root)
+{
+    Json::ArrayIndex count = 0;
+    for (const auto& item : root["sigPath"]["blocks"]["items"])
+        for (const auto& param : item["params"])
+            count += param["value"].isArray() ? param["value"].size() : 1;
+    return count;
+}
+
 inline bool checkTaggedReader(TaggedReader read, const std::vector<uint8_t>& bytes)
 {
     kxpreset::SectionReader reader{0, &bytes};
     Json::Value root;
     if (!read(reader, root))
         return reader.pos <= bytes.size();
-    if (reader.pos > bytes.size())
+    if (reader.pos > bytes.size() || taggedValueCount(root) > kxpreset::maxTaggedReadValues)
         return false;
     const auto once = kxpreset::writeTaggedBlocks(root);
     kxpreset::SectionReader again{0, &once};
@@ -121,7 +131,10 @@ inline bool checkLzw(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> bytes(data, data + size);
     std::vector<uint8_t> output;
-    kxpreset::lzwDecompress(bytes, output);
+    // Past the limit the decoder fails and keeps nothing.
+    if (kxpreset::lzwDecompress(bytes, output) ? output.size() > kxpreset::defaultLzwOutputLimit
+                                               : !output.empty())
+        return false;
 
     const uint32_t maxBits = size > 0 ? data[0] % 17 : 16;
     std::vector<uint8_t> stream;

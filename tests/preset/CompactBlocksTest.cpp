@@ -304,6 +304,32 @@ TEST(CompactBlocks, WalkersStepOverAToneMatchingBlockByItsLeadingArrayLength)
     EXPECT_EQ(findPowerAmpModuleId(presetWithBlocks(blocks, 3)), 10);
 }
 
+TEST(CompactBlocks, WalkersStepOverAnArrayByItsRawLengthAndStopAtANegativeOne)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes blocks; // a reverb or tone-matching block; a crunch preamp and a power amp follow
+        int32_t preamp;
+        int32_t powerAmp;
+    };
+    const Case cases[] = {
+        {"ragged length 6", Bytes().word(44, 1, 2, 1).f32(1.0f).u32(6).raw({0, 0, 0, 0, 0, 0}), 1, 11},
+        {"empty array", Bytes().word(44, 1, 1, 1).u32(0), 1, 11},
+        {"tone matching, ragged length 6", Bytes().word(39, 1, 2, 1).u32(6).raw({0, 0, 0, 0, 0, 0}).f32(1.0f),
+         1, 11},
+        // -4 would step back onto the length word; read as no array, it would land on the preamp.
+        {"negative length", Bytes().word(44, 1, 1, 1).u32(uint32_t(-4)), 0, 8},
+        {"tone matching, negative length", Bytes().word(39, 1, 1, 1).u32(0x80000000u), 0, 8},
+    };
+    for (Case c : cases)
+    {
+        const auto preset = presetWithBlocks(c.blocks.word(1, 1, 0, 0).word(11, 1, 0, 0), 3);
+        EXPECT_EQ(findPreampModuleId(preset), c.preamp) << c.name;
+        EXPECT_EQ(findPowerAmpModuleId(preset), c.powerAmp) << c.name;
+    }
+}
+
 TEST(CompactBlocks, WalkersGiveTheirDefaultsForCutOrForgedPresets)
 {
     const std::vector<uint8_t> chain = Bytes().word(25, 1, 1, 0).f32(1.0f).word(2, 1, 0, 0);

@@ -275,6 +275,26 @@ TEST(Lzw, ForgedStreamsEndDecodingQuietly)
     }
 }
 
+TEST(Lzw, ExpansionPastTheOutputLimitFailsAndKeepsNothing)
+{
+    // A symbol at a time, strings from the dictionary, and the code added just before it is written.
+    for (const Bytes& input : {bytesOf("abc"), bytesOf("aaaaaaabc"), inputWithAlphabet(5, 400, 11)})
+    {
+        const Bytes stream = compressed(input, 5);
+        for (size_t limit = 0; limit <= input.size() + 1; ++limit)
+        {
+            Bytes output{0xAA};
+            const bool withinLimit = lzwDecompress(stream, output, limit);
+            ASSERT_EQ(withinLimit, limit >= input.size()) << input.size() << " bytes, limit " << limit;
+            EXPECT_EQ(output, withinLimit ? input : Bytes{}) << input.size() << " bytes, limit " << limit;
+            if (!withinLimit)
+            {
+                EXPECT_EQ(output.capacity(), 0u) << input.size() << " bytes, limit " << limit;
+            }
+        }
+    }
+}
+
 TEST(Lzw, WidthSearchStopsAtTheFirstStreamSmallerThanItsDictionary)
 {
     const Bytes input = inputWithAlphabet(40, 300, 3);

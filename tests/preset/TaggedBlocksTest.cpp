@@ -1,6 +1,7 @@
 #include "preset/TaggedBlocks.h"
 
 #include "PresetTestBytes.h"
+#include "fuzz/PresetFuzzHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,23 @@ std::vector<uint8_t> toneMatchingBlockWithArrayParam(uint8_t paramId, uint16_t v
     bytes.u32(1).word(39, 1, 1, 0).u32(TaggedParamHeader{paramId, 1, uint16_t(values * 4)}.toWord());
     for (uint16_t i = 0; i < values; ++i)
         bytes.f32(float(i + 1));
+    return bytes;
+}
+
+// Appends a block whose parameters are empty arrays: each reads as 2048 zeros when it is padded.
+Bytes emptyArrays(Bytes bytes, uint8_t moduleId, uint8_t paramId, uint8_t count)
+{
+    bytes.word(moduleId, 1, count, 0);
+    for (int i = 0; i < count; ++i)
+        bytes.u32(TaggedParamHeader{paramId, 1, 0}.toWord());
+    return bytes;
+}
+
+// Appends a reverb block with one array of count values.
+Bytes reverbArray(Bytes bytes, uint16_t count)
+{
+    bytes.word(44, 1, 1, 0).u32(TaggedParamHeader{0, 1, uint16_t(4 * count)}.toWord());
+    bytes.data.resize(bytes.data.size() + 4 * count);
     return bytes;
 }
 } // namespace
@@ -216,4 +234,42 @@ TEST(TaggedBlocks, HugeBlockCountEndsAtTheBytesPresent)
     EXPECT_FALSE(read(readTaggedBlocks, Bytes().u32(0x7FFFFFFF).word(0, 1, 0, 0), root));
     EXPECT_TRUE(read(readTaggedBlocks, Bytes().u32(0x80000000u), root));
     EXPECT_EQ(itemsOf(root).size(), 0u);
+}
+
+TEST(TaggedBlocks, ReadProducingMoreValuesThanTheLimitFailsAndKeepsEarlierItems)
+{
+    // The limit in padded arrays, all in one block.
+    constexpr auto full = uint8_t(maxTaggedReadValues / toneMatchingArrayLength);
+    static_assert(maxTaggedReadValues % toneMatchingArrayLength == 0 && full < 255);
+    struct Case
+    {
+        const char* name;
+        bool (*reader)(SectionReader&, Json::Value&);
+        Bytes bytes;
+        bool withinLimit;
+    };
+    const Case cases[] = {
+        {"padded by module", readTaggedBlocks, emptyArrays(Bytes().u32(1), 39, 0, full), true},
+        {"one more padded by module", readTaggedBlocks, emptyArrays(Bytes().u32(1), 39, 0, full + 1), false},
+        {"padded by parameter", readTaggedBlocksByParamKey, emptyArrays(Bytes().u32(1), 44, 39, full), true},
+        {"one more padded by parameter", readTaggedBlocksByParamKey,
+         emptyArrays(Bytes().u32(1), 44, 39, full + 1), false},
+        {"padded in an unknown block", readTaggedBlocksByParamKey,
+         emptyArrays(Bytes().u32(1), 31, 39, full + 1), false},
+        {"values read fill the rest", readTaggedBlocks,
+         reverbArray(emptyArrays(Bytes().u32(2), 39, 0, full - 1), 2048), true},
+        {"one value read too many", readTaggedBlocks,
+         reverbArray(emptyArrays(Bytes().u32(2), 39, 0, full - 1), 2049), false},
+        {"one scalar too many", readTaggedBlocks,
+         emptyArrays(Bytes().u32(2), 39, 0, full).word(44, 1, 1, 0).word(0, 0, 0, 0).f32(1.0f), false},
+    };
+    for (const Case& c : cases)
+    {
+        Json::Value root = documentWithItems(R"(["kept"])");
+        ASSERT_EQ(read(c.reader, c.bytes, root), c.withinLimit) << c.name;
+        if (c.withinLimit)
+            EXPECT_EQ(kxfuzz::taggedValueCount(root), maxTaggedReadValues) << c.name;
+        else
+            EXPECT_EQ(itemsOf(root), parseJson(R"(["kept"])")) << c.name;
+    }
 }
