@@ -50,14 +50,14 @@ struct SpanCursor
         return true;
     }
 
+    // The array's stored byte length, ragged or not. A negative one would step backwards: the read
+    // ends there.
     bool readArrayLength(size_t& bytes)
     {
         uint32_t raw;
-        if (!readU32(raw))
+        if (!readU32(raw) || static_cast<int32_t>(raw) < 0)
             return false;
-        // A negative length holds no values; a ragged one holds the whole singles it covers.
-        const auto length = static_cast<int32_t>(raw);
-        bytes = length > 0 ? size_t(length) / 4 * 4 : 0;
+        bytes = raw;
         return true;
     }
 
@@ -99,11 +99,12 @@ Json::Value makeParam(int32_t id, Json::Value value)
     return param;
 }
 
+// A ragged array keeps the whole singles it covers; the bytes after them still belong to it.
 bool readArrayParam(SpanCursor& in, int32_t id, Json::Value& params)
 {
     size_t bytes;
     Json::Value values;
-    if (!in.readArrayLength(bytes) || !in.readFloats(bytes / 4, values))
+    if (!in.readArrayLength(bytes) || !in.readFloats(bytes / 4, values) || !in.skip(bytes % 4))
         return false;
     params.append(makeParam(id, std::move(values)));
     return true;
@@ -137,15 +138,10 @@ bool holdsArrayParam(const Json::Value& params)
     return false;
 }
 
-// Steps over the array by its raw length, ragged or not. A negative length would step backwards: the
-// walk ends there.
 bool skipArray(SpanCursor& in)
 {
-    uint32_t raw;
-    if (!in.readU32(raw))
-        return false;
-    const auto length = static_cast<int32_t>(raw);
-    return length >= 0 && in.skip(size_t(length));
+    size_t bytes;
+    return in.readArrayLength(bytes) && in.skip(bytes);
 }
 
 // Steps over a block's values in the layout the readers use.

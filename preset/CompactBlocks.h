@@ -23,11 +23,12 @@ struct CompactBlockHeader
 };
 
 // Reads one block at base + cursor (size bytes from base are readable). Null for an unknown
-// module (cursor then past the header only) and for a block cut short (cursor unchanged).
+// module (cursor then past the header only), and for a block cut short or whose array length is
+// negative (cursor unchanged). A ragged array gives its whole singles; the cursor passes all its bytes.
 Json::Value readCompactBlock(const uint8_t* base, size_t size, size_t& cursor);
 
 // The params of a tone-matching block whose header the caller has read; count is its wordCount.
-// Null for a null base, a count <= 0 or params cut short (cursor unchanged).
+// Null for a null base, a count <= 0, params cut short or a negative array length (cursor unchanged).
 Json::Value readToneMatchingParams(const uint8_t* base, size_t size, size_t& cursor, int32_t count);
 
 // Writes the item as one block at buffer + cursor and advances cursor. False, with nothing written

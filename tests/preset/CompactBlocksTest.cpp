@@ -256,7 +256,9 @@ TEST(CompactBlocks, TruncatedBlockReadsAsNullAndConsumesNothing)
     const std::vector<uint8_t> generic =
         Bytes().word(0, 1, 3, 1).f32(1.0f).f32(2.0f).u32(8).f32(3.0f).f32(4.0f);
     const std::vector<uint8_t> tone = Bytes().word(39, 1, 2, 1).u32(8).f32(3.0f).f32(4.0f).f32(5.0f);
-    for (const auto& bytes : {generic, tone})
+    // Its last two bytes hold no single, yet the array is not whole without them.
+    const std::vector<uint8_t> ragged = Bytes().word(44, 1, 2, 1).f32(1.0f).u32(6).f32(2.0f).raw({0, 0});
+    for (const auto& bytes : {generic, tone, ragged})
     {
         for (size_t length = 0; length < bytes.size(); ++length)
         {
@@ -268,6 +270,47 @@ TEST(CompactBlocks, TruncatedBlockReadsAsNullAndConsumesNothing)
         size_t cursor = 0;
         EXPECT_FALSE(readBlock(bytes, cursor).isNull());
         EXPECT_EQ(cursor, bytes.size());
+    }
+}
+
+TEST(CompactBlocks, ReaderStepsOverAnArrayByItsStoredLengthAndStopsAtANegativeOne)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes block;        // a reverb or tone-matching block; a crunch preamp follows
+        const char* params; // null: the block reads as null, the cursor unchanged
+    };
+    const Case cases[] = {
+        {"ragged length 6", Bytes().word(44, 1, 2, 1).f32(1.0f).u32(6).f32(2.0f).raw({0xAA, 0xBB}),
+         R"([{"id":0,"value":1.0},{"id":1,"value":[2.0]}])"},
+        {"ragged length 3", Bytes().word(44, 1, 2, 1).f32(1.0f).u32(3).raw({0xAA, 0xBB, 0xCC}),
+         R"([{"id":0,"value":1.0},{"id":1,"value":[]}])"},
+        {"tone matching, ragged length 6",
+         Bytes().word(39, 1, 3, 1).u32(6).f32(2.0f).raw({0xAA, 0xBB}).f32(9.0f).f32(3.0f),
+         R"([{"id":0,"value":[2.0]},{"id":100,"value":9.0},{"id":1,"value":3.0}])"},
+        // -4 would step back onto the length word.
+        {"negative length", Bytes().word(44, 1, 1, 1).u32(uint32_t(-4)), nullptr},
+        {"tone matching, negative length", Bytes().word(39, 1, 2, 1).u32(0x80000000u).f32(9.0f), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t blockSize = c.block.data.size();
+        Bytes bytes = c.block;
+        const std::vector<uint8_t> stream = bytes.word(1, 1, 1, 0).f32(5.0f);
+        size_t cursor = 0;
+        const Json::Value item = readBlock(stream, cursor);
+        if (c.params == nullptr)
+        {
+            EXPECT_TRUE(item.isNull());
+            EXPECT_EQ(cursor, 0u);
+            continue;
+        }
+        EXPECT_EQ(item["params"], parseJson(c.params));
+        EXPECT_EQ(cursor, blockSize);
+        EXPECT_EQ(readBlock(stream, cursor)["id"], "trel.crunchpreamp");
+        EXPECT_EQ(cursor, stream.size());
     }
 }
 
