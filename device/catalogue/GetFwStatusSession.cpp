@@ -9,5 +9,7 @@ bool GetFwStatusSession::run(KXDevice* device)
     const int32_t slot = device->getDefaultSlot();
     if (slot < 0)
         return fail(SessionError::NoReplySlot);
-    return getFwStatus(device, slot, sendBuffer, replyBuffer, status);
+    if (!getFwStatus(device, slot, sendBuffer, replyBuffer, status))
+        return fail(SessionError::FwStatusQueryFailed);
+    return true;
 }

@@ -9,7 +9,8 @@
 class GetFwStatusSession : public KXDeviceSession
 {
 public:
-    // 8 without a device, 10 when the device has no default slot; getFwStatus's failure sets no code.
+    // 8 without a device, 10 when the device has no default slot, 11 when the status query is not
+    // sent or not answered.
     bool run(KXDevice* device) override;
 
     bootloader::MessageBuffer sendBuffer{};

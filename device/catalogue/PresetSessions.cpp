@@ -14,7 +14,9 @@ bool SwitchPresetSession::run(KXDevice* device)
     if (program > 127)
         return fail(SessionError::InvalidRequest);
     const uint8_t message[] = {statusByte, static_cast<uint8_t>(program)};
-    return device->send(message, sizeof message) == static_cast<int32_t>(sizeof message);
+    if (device->send(message, sizeof message) != static_cast<int32_t>(sizeof message))
+        return fail(SessionError::NoReply);
+    return true;
 }
 
 bool SwitchPresetSessionSysEx::execute(KXDevice* device, int32_t slot)

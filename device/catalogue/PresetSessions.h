@@ -14,8 +14,8 @@ class SwitchPresetSession : public CatalogueSession
 public:
     SwitchPresetSession(uint8_t preset, uint8_t bank) : preset(preset), bank(bank) {}
 
-    // No slot is taken. 8 without a device, 17 for a program above 127 (nothing is sent); otherwise
-    // true when the device reports both bytes sent.
+    // No slot is taken. 8 without a device, 17 for a program above 127 (nothing is sent), 1 when the
+    // device does not report both bytes sent.
     bool run(KXDevice* device) override;
 
     const uint8_t preset;

@@ -510,7 +510,9 @@ TEST(UnansweredRows, FailWithNoReplyWhenTheFrameWasNotSent)
 {
     SetDspParamSession param("abc", 2, 0.5f);
     Send19Session nineteen;
-    for (KXDeviceSession* session : std::initializer_list<KXDeviceSession*>{&param, &nineteen})
+    SwitchPresetSession programChange(0, 0);
+    for (KXDeviceSession* session :
+         std::initializer_list<KXDeviceSession*>{&param, &nineteen, &programChange})
     {
         kxtest::ScriptedDevice device;
         device.failSend(1); // a closed output reports -1
@@ -586,15 +588,6 @@ TEST(SwitchPresetSession, OnlyPrograms0To127AreSentAndLargerOnesAreRefusedWithNo
     }
 }
 
-TEST(SwitchPresetSession, FailsWhenTheDeviceDoesNotSendBothBytes)
-{
-    kxtest::ScriptedDevice device;
-    device.failSend(1);
-    SwitchPresetSession session(0, 0);
-    EXPECT_FALSE(session.run(&device));
-    EXPECT_EQ(session.error, 0);
-}
-
 TEST(GetFwStatusSession, ReadsTheStatusOnTheDefaultSlot)
 {
     kxtest::ScriptedDevice device;
@@ -606,6 +599,12 @@ TEST(GetFwStatusSession, ReadsTheStatusOnTheDefaultSlot)
     GetFwStatusSession noDevice;
     EXPECT_FALSE(noDevice.run(nullptr));
     EXPECT_EQ(noDevice.error, kx::code(SessionError::NoDevice));
+
+    kxtest::ScriptedDevice closedOutput;
+    closedOutput.failSend(1);
+    GetFwStatusSession notSent;
+    EXPECT_FALSE(notSent.run(&closedOutput));
+    EXPECT_EQ(notSent.error, kx::code(SessionError::FwStatusQueryFailed));
 }
 
 TEST(SetWavInfoSession, TheTextIsCompactJsonEvenInsideTheName)
