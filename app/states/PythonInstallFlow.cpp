@@ -143,7 +143,8 @@ int32_t waitForAmplifier(kx::DeviceManager& manager, StateHost* mainComponent, c
                          uint32_t waitStartTime)
 {
     const uint32_t elapsed = millisecondCounter() - waitStartTime;
-    const uint32_t remaining = elapsed <= amplifierWaitMs ? amplifierWaitMs - elapsed : amplifierCheckMs;
+    // At exactly 65 s nothing is left, and a wait of nothing would never look for the amplifier.
+    const uint32_t remaining = elapsed < amplifierWaitMs ? amplifierWaitMs - elapsed : amplifierCheckMs;
     // Less than one whole check left still makes one check, which may fill the bar (up to the cap).
     const uint32_t checks = std::max<uint32_t>(1, remaining / amplifierCheckMs);
     const auto step = static_cast<float>((1.0 - progressOnMessageThread(mainComponent)) / checks);

@@ -446,6 +446,26 @@ TEST_F(PythonInstallFlowTest, AnAmplifierThatStaysAwayTimesOutWithinTheFlowsSixt
     }
 }
 
+// The link and the installer take the whole 65 s, give or take 10 ms: on the mark, as on either side
+// of it, the amplifier that came back is still looked for once.
+TEST_F(PythonInstallFlowTest, AtTheEndOfTheSixtyFiveSecondsTheAmplifierIsLookedForOnce)
+{
+    for (const int linkMs : {990, 1000, 1010})
+    {
+        SCOPED_TRACE(linkMs);
+        leaveAmplifierAway();
+        checks = 0;
+        returnAtCheck = 1;
+        const int before = sleepsOf(4000);
+        host->files = {"/usr/bin/python"};
+        host->link.runsForMs = linkMs;
+        host->installer = {true, 64000, "successful"};
+        expectHandedOverToTheUpdate(runInstallation());
+        EXPECT_EQ(sleepsOf(4000) - before, 1);
+        mainComponent->setState(std::make_unique<UpdateResultAppState>(0, 0));
+    }
+}
+
 TEST_F(PythonInstallFlowTest, ClosingTheWindowDuringTheInstallerLeavesItRunningAndEndsTheWorker)
 {
     host->installer = {true, -1, "successful"};
