@@ -54,6 +54,8 @@ std::string refusalReason(FirmwareImageRefusal refusal)
     case FirmwareImageRefusal::tooLarge:
         return "is larger than " + std::to_string(FirmwareUpdateSession::maxImageSize) +
                " bytes, more than the firmware records can address";
+    case FirmwareImageRefusal::changedWhileRead:
+        return "changed while it was read (is it still being written?)";
     default:
         return "cannot be read";
     }

@@ -34,24 +34,33 @@ FirmwareImageRefusal readFirmwareImageFile(const std::string& path, std::vector<
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return FirmwareImageRefusal::unreadable;
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::ifstream file(path, std::ios::binary);
     if (!file)
         return FirmwareImageRefusal::unreadable;
+    return readFirmwareImage(file, bytes);
+}
+
+FirmwareImageRefusal readFirmwareImage(std::istream& file, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
-    if (size < 0)
+    if (!file || size < 0)
         return FirmwareImageRefusal::unreadable;
     // Sized before it is read: a file too large is never loaded.
     const FirmwareImageRefusal refusal = firmwareImageSizeRefusal(size);
     if (refusal != FirmwareImageRefusal::none)
         return refusal;
-    bytes.resize(static_cast<size_t>(size));
+    std::vector<uint8_t> image(static_cast<size_t>(size));
     file.seekg(0);
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (!file || file.gcount() != size)
-    {
-        bytes.clear();
+    file.read(reinterpret_cast<char*>(image.data()), size);
+    if (file.bad())
         return FirmwareImageRefusal::unreadable;
-    }
+    // Shorter or longer than measured, the file is being written or replaced: the bytes read need not
+    // be the image, and a cut image would be flashed as if it were whole.
+    if (file.gcount() != size || file.peek() != std::istream::traits_type::eof())
+        return FirmwareImageRefusal::changedWhileRead;
+    bytes = std::move(image);
     return FirmwareImageRefusal::none;
 }
 

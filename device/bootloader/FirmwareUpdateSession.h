@@ -4,6 +4,7 @@
 #include "device/sessions/KXDeviceSession.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,15 @@ enum class FirmwareImageRefusal
     empty,
     // Beyond what a record's offset addresses: later records would overwrite the flash from byte 0.
     tooLarge,
+    // Its length changed between the measure and the end of the read (a file still being copied):
+    // what was read need not be the whole image.
+    changedWhileRead,
 };
 
 // Reads the whole firmware file at path into bytes, refusing it without reading when it is too large.
 FirmwareImageRefusal readFirmwareImageFile(const std::string& path, std::vector<uint8_t>& bytes);
+// The same from a stream opened on the file. Nothing is kept of a refused image.
+FirmwareImageRefusal readFirmwareImage(std::istream& file, std::vector<uint8_t>& bytes);
 // The refusal of an image of this many bytes (or none).
 FirmwareImageRefusal firmwareImageSizeRefusal(int64_t size);
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <istream>
 #include <numeric>
 #include <string>
 
@@ -537,6 +538,76 @@ TEST_F(FirmwareUpdateFromFile, AFileThatIsMissingEmptyAFolderOrBeyondTheOffsetsI
         std::vector<uint8_t> bytes{1, 2, 3};
         EXPECT_EQ(readFirmwareImageFile(session.path, bytes), c.refusal);
         EXPECT_TRUE(bytes.empty()) << "nothing of a refused file is kept, and a large one is never read";
+    }
+}
+
+namespace
+{
+// A file whose length changes once it has been measured (still being copied, or replaced): the
+// measure sees measuredSize bytes, the read finds the bytes it holds by then.
+class ChangingFile : public std::streambuf
+{
+public:
+    ChangingFile(std::streamoff measuredSize, Bytes held) : measuredSize(measuredSize), held(std::move(held))
+    {
+        seekpos(0, std::ios_base::in);
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir dir, std::ios_base::openmode which) override
+    {
+        if (dir == std::ios_base::end && offset == 0)
+        {
+            atMeasuredEnd = true;
+            return pos_type(measuredSize);
+        }
+        if (dir == std::ios_base::cur && offset == 0)
+            return atMeasuredEnd ? pos_type(measuredSize) : pos_type(gptr() - eback());
+        return seekpos(pos_type(offset), which);
+    }
+
+    pos_type seekpos(pos_type position, std::ios_base::openmode) override
+    {
+        const auto offset = static_cast<std::streamoff>(position);
+        if (offset < 0 || offset > static_cast<std::streamoff>(held.size()))
+            return pos_type(off_type(-1));
+        char* const begin = reinterpret_cast<char*>(held.data());
+        setg(begin, begin + offset, begin + held.size());
+        atMeasuredEnd = false;
+        return position;
+    }
+
+private:
+    const std::streamoff measuredSize;
+    Bytes held;
+    bool atMeasuredEnd = false;
+};
+} // namespace
+
+TEST(FirmwareImageRead, AFileWhoseLengthChangesWhileItIsReadIsRefused)
+{
+    const struct
+    {
+        const char* name;
+        std::streamoff measured;
+        size_t held;
+        FirmwareImageRefusal refusal;
+    } cases[] = {
+        {"unchanged", 1000, 1000, FirmwareImageRefusal::none},
+        // Read to the length measured, its first 1000 bytes would pass for the whole image.
+        {"grown by 100", 1000, 1100, FirmwareImageRefusal::changedWhileRead},
+        {"grown by 1", 1000, 1001, FirmwareImageRefusal::changedWhileRead},
+        {"shrunk by 100", 1000, 900, FirmwareImageRefusal::changedWhileRead},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Bytes held = patternImage(c.held);
+        ChangingFile file(c.measured, held);
+        std::istream stream(&file);
+        Bytes bytes{1, 2, 3};
+        EXPECT_EQ(readFirmwareImage(stream, bytes), c.refusal);
+        EXPECT_EQ(bytes, c.refusal == FirmwareImageRefusal::none ? held : Bytes{});
     }
 }
 
